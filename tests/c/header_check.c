@@ -60,5 +60,7 @@ int main(void) {
     unsigned long mask = GCForeground | GCFunction | GCArcMode;
     if (mask != 0x400005ul || RT_COLORMAP != 6 || GCAllBits != 0x7fffffu) return 1;
     printf("C header ok (%zu-byte GC)\n", sizeof gc);
+    (void)cell, (void)cmap, (void)pix, (void)screen, (void)win, (void)ops, (void)funcs;
+    (void)cfb, (void)info, (void)priv, (void)reg, (void)pt;
     return 0;
 }
