@@ -100,6 +100,8 @@ typedef struct _cfbPrivGC {
     PixmapPtr pRotatedPixmap;
     RegionPtr pCompositeClip; /* screen coordinates */
     uint32_t xor_, and_;      /* general op: dst = (dst & and_) ^ xor_ */
+    /* The renderer's own choices for its plain vector, set by cfbValidateGC. */
+    FillSpansProc fillSpans; /* the span filler for the fill style and raster op */
 } cfbPrivGC, *cfbPrivGCPtr;
 
 #endif
