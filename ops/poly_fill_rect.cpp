@@ -1,0 +1,36 @@
+// Rectangle fills on a window.  The area is taken from the rectangles as
+// the caller passed them, before the renderer draws; solid copies of the
+// foreground on all planes are filled on the target without a read-back.
+#include "translate/state.h"
+
+extern "C" void em8to24PolyFillRect(DrawablePtr pDraw, GCPtr pGC, int nrect, xRectangle *prect) {
+    RegionPtr clip = em8to24GetCfbPriv(pGC)->pCompositeClip;
+    // Drawable coordinates, then screen coordinates, then clipped.
+    RegionPtr area = miRectsToRegion(nrect, prect, 0);
+    if (area != nullptr) {
+        miTranslateRegion(area, pDraw->x, pDraw->y);
+        miIntersect(area, clip, area);
+    }
+
+    ++em8to24Defer;
+    if (pGC->fillStyle > FillTiled)
+        miPolyFillRect(pDraw, pGC, nrect, prect);
+    else
+        cfbPolyFillRect(pDraw, pGC, nrect, prect);
+    --em8to24Defer;
+
+    // Without a region (the host could not build one) nothing is known to
+    // translate.
+    if (area == nullptr) return;
+    if (area->data != nullptr && area->data->numRects == 0) {
+        miRegionDestroy(area);
+        return;
+    }
+    const bool solidCopy = pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff &&
+                           em8to24GetCfbPriv(pGC)->rop == GXcopy && pGC->fillStyle == FillSolid;
+    if (solidCopy)
+        em8to24SiphonAreaSolid(pDraw, area, pGC->fgPixel);
+    else
+        em8to24SiphonArea(pDraw, area);
+    miRegionDestroy(area);
+}
