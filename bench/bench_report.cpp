@@ -1,0 +1,77 @@
+#include "bench_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+
+#include <unistd.h>
+
+namespace em8::bench {
+
+RatioReporter::RatioReporter(std::string baseline)
+    : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular),
+      baseline_(std::move(baseline)) {}
+
+void countPixels(benchmark::State &state, std::int64_t pixelsPerIteration) {
+    state.SetItemsProcessed(state.iterations() * pixelsPerIteration);
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run> &runs) {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run &run : runs) {
+        if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+        const std::string name = run.benchmark_name();
+        const auto slash = name.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string caseName = name.substr(0, slash);
+        std::string impl = name.substr(slash + 1);
+        impl = impl.substr(0, impl.find('/'));  // drop suffixes such as "/iterations:N"
+        const auto rate = run.counters.find("items_per_second");
+        if (rate == run.counters.end()) continue;
+        if (std::find(caseOrder_.begin(), caseOrder_.end(), caseName) == caseOrder_.end())
+            caseOrder_.push_back(caseName);
+        if (std::find(implOrder_.begin(), implOrder_.end(), impl) == implOrder_.end())
+            implOrder_.push_back(impl);
+        mpixPerSecond_[caseName][impl] = rate->second.value / 1e6;
+    }
+}
+
+void RatioReporter::Finalize() {
+    ConsoleReporter::Finalize();
+    if (caseOrder_.empty()) return;
+    std::ostream &out = GetOutputStream();
+    out << "\nMpix/s, and " << baseline_ << "'s speed relative to each (higher: " << baseline_
+        << " is faster)\n";
+    out << std::left << std::setw(24) << "case" << std::right;
+    for (const std::string &impl : implOrder_) out << ' ' << std::setw(14) << impl;
+    for (const std::string &impl : implOrder_)
+        if (impl != baseline_) out << ' ' << std::setw(18) << baseline_ + "/" + impl;
+    out << '\n' << std::fixed;
+    for (const std::string &c : caseOrder_) {
+        const auto &rates = mpixPerSecond_[c];
+        out << std::left << std::setw(24) << c << std::right;
+        for (const std::string &impl : implOrder_) {
+            const auto it = rates.find(impl);
+            out << ' ' << std::setw(14);
+            if (it == rates.end())
+                out << "-";
+            else
+                out << std::setprecision(1) << it->second;
+        }
+        const auto base = rates.find(baseline_);
+        for (const std::string &impl : implOrder_) {
+            if (impl == baseline_) continue;
+            const auto it = rates.find(impl);
+            if (base == rates.end() || it == rates.end() || it->second <= 0)
+                out << ' ' << std::setw(18) << "-";
+            else
+                out << ' ' << std::setw(17) << std::setprecision(2) << base->second / it->second
+                    << 'x';
+        }
+        out << '\n';
+    }
+    out.flush();
+}
+
+}  // namespace em8::bench

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing, benchmarking and
+# fuzzing need, when any is missing.  Quiet when everything is present.
+# Runs as root (CI) or through sudo for a user.
+#
+#   tools/setup.sh               build, test, benchmark and fuzz tools
+#   tools/setup.sh --fixtures    also what tools/make-xwd-fixtures.sh needs
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config
+    libpixman-1-dev  # region code under the substitute server; benchmark comparison
+    libpng-dev       # PNG output of em8run
+    libgtest-dev libgmock-dev googletest  # tests
+    libbenchmark-dev  # micro-benchmarks
+    libsdl2-dev       # benchmark comparison
+    clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
+    valgrind          # instruction counts of benchmark cases
+)
+
+for arg in "$@"; do
+    case "$arg" in
+        --fixtures) packages+=(xvfb x11-apps x11-xserver-utils) ;;
+        -h | --help)
+            sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+            exit 0
+            ;;
+        *)
+            echo "setup.sh: unknown option: $arg" >&2
+            exit 2
+            ;;
+    esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+    if [[ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]]; then
+        missing+=("$p")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+# Non-interactive: CI has no standard input.
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif command -v sudo >/dev/null; then
+    as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+else
+    echo "setup.sh: missing packages (${missing[*]}) and neither root nor sudo" >&2
+    exit 1
+fi
+
+echo "setup.sh: installing ${missing[*]}"
+# The package lists of a fresh machine may be absent or stale: refresh once.
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test, in three builds:
+#   build/       g++, warnings as errors, benchmarks included: all tests
+#   build-asan/  g++ with AddressSanitizer + UndefinedBehaviorSanitizer and
+#                leak checking: all tests; any sanitizer report fails the run
+#   build-fuzz/  clang with libFuzzer: each fuzz target runs a fixed number of
+#                inputs from a fixed seed (the benchmarks of build/ run once,
+#                briefly, so that neither rots)
+# Every stage runs even when an earlier one failed; the exit status is
+# non-zero when any failed.  EM8_JOBS overrides the parallelism (nproc).
+set -uo pipefail
+
+cd "$(dirname "$0")/.."
+root=$PWD
+tools/setup.sh || exit 1
+
+jobs=${EM8_JOBS:-$(nproc)}
+fuzz_runs=${EM8_FUZZ_RUNS:-20000}
+failed=()
+summary=()
+total_passed=0
+total_failed=0
+
+stage() {  # stage NAME COMMAND...: runs it, remembers a failure
+    local name=$1
+    shift
+    echo
+    echo "==== $name"
+    if ! "$@"; then
+        failed+=("$name")
+        summary+=("$name: FAILED")
+        return 1
+    fi
+}
+
+# Runs ctest in a build directory, keeps its summary line and adds its
+# counts to the totals.  ctest fails when there is no test at all.
+run_ctest() {
+    local dir=$1 label=$2 log
+    log="$dir/ctest.log"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 | tee "$log"
+    local rc=${PIPESTATUS[0]}
+    local line
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+    if [[ -n "$line" ]]; then
+        summary+=("$label: $line")
+        local nfail ntotal
+        nfail=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+        ntotal=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+        total_failed=$((total_failed + nfail))
+        total_passed=$((total_passed + ntotal - nfail))
+    else
+        summary+=("$label: no ctest summary (exit $rc)")
+        total_failed=$((total_failed + 1))
+    fi
+    return "$rc"
+}
+
+configure_and_build() {  # DIR CMAKE-ARGS...
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 ||
+        { cat "$dir/configure.log"; return 1; }
+    ninja -C "$dir" -j "$jobs"
+}
+
+# ---- 1. the normal build -----------------------------------------------------
+if stage "build" configure_and_build build -DEM8_WERROR=ON -DEM8_BENCH=ON; then
+    stage "tests" run_ctest build "build (g++ -Werror)"
+    # Benchmarks: one short pass over the smallest cases, to show they run.
+    bench_smoke() {
+        local b
+        for b in build/bench/em8_bench*; do
+            [[ -x "$b" ]] || continue
+            "$b" --benchmark_filter='/(L1|small)' --benchmark_min_time=0.001 >/dev/null ||
+                { echo "$b failed"; return 1; }
+            echo "$b: ran"
+        done
+    }
+    stage "benchmarks" bench_smoke
+else
+    summary+=("build (g++ -Werror): did not build")
+    total_failed=$((total_failed + 1))
+fi
+
+# ---- 2. sanitizers -----------------------------------------------------------
+# Reports go to files as well as failing the process, so that a report in a
+# child process whose exit status a test does not look at still fails the run.
+if stage "build-asan" configure_and_build build-asan -DEM8_WERROR=ON -DEM8_SANITIZE=ON; then
+    reports="$root/build-asan/sanitizer-reports"
+    rm -rf "$reports" && mkdir -p "$reports"
+    asan_tests() {
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
+            run_ctest build-asan "build-asan (ASan+UBSan)"
+        local rc=$?
+        if compgen -G "$reports/*" >/dev/null; then
+            echo "sanitizer reports:"
+            local f
+            for f in "$reports"/*; do
+                echo "---- $f"
+                head -n 60 "$f"
+            done
+            return 1
+        fi
+        return "$rc"
+    }
+    stage "tests under sanitizers" asan_tests
+else
+    summary+=("build-asan (ASan+UBSan): did not build")
+    total_failed=$((total_failed + 1))
+fi
+
+# ---- 3. fuzz targets ---------------------------------------------------------
+fuzz_all() {
+    CC=clang CXX=clang++ configure_and_build build-fuzz -DEM8_FUZZ=ON -DEM8_TESTS=OFF || return 1
+    local f name corpus seeds ran=0
+    for f in build-fuzz/fuzz/fuzz_*; do
+        [[ -x "$f" && -f "$f" ]] || continue
+        name=$(basename "$f")
+        corpus="build-fuzz/corpus/$name"
+        rm -rf "$corpus" && mkdir -p "$corpus"
+        seeds=()
+        [[ -d "fuzz/corpus/${name#fuzz_}" ]] && seeds=("fuzz/corpus/${name#fuzz_}")
+        echo "-- $name: $fuzz_runs inputs, seed 1"
+        "$f" -seed=1 -runs="$fuzz_runs" -max_len=8192 -print_final_stats=0 \
+            "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 ||
+            { tail -n 60 "build-fuzz/$name.log"; return 1; }
+        ran=$((ran + 1))
+    done
+    [[ $ran -gt 0 ]] || { echo "no fuzz target was built"; return 1; }
+    summary+=("fuzz: $ran targets, $fuzz_runs inputs each, no crash")
+}
+stage "fuzz" fuzz_all
+
+# ---- summary -----------------------------------------------------------------
+echo
+echo "==== summary"
+printf '%s\n' "${summary[@]}"
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "failed stages: ${failed[*]}"
+fi
+echo "total: $total_passed passed, $total_failed failed"
+[[ ${#failed[@]} -eq 0 ]]
