@@ -1,0 +1,205 @@
+// Region algebra on pixman's 16-bit region code.  Our RegionRec is declared
+// by the host headers; pixman works on the very same memory.
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "regions.h"
+
+static_assert(sizeof(BoxRec) == sizeof(pixman_box16_t));
+static_assert(offsetof(BoxRec, x1) == offsetof(pixman_box16_t, x1));
+static_assert(offsetof(BoxRec, y1) == offsetof(pixman_box16_t, y1));
+static_assert(offsetof(BoxRec, x2) == offsetof(pixman_box16_t, x2));
+static_assert(offsetof(BoxRec, y2) == offsetof(pixman_box16_t, y2));
+static_assert(sizeof(RegDataRec) == sizeof(pixman_region16_data_t));
+static_assert(offsetof(RegDataRec, size) == offsetof(pixman_region16_data_t, size));
+static_assert(offsetof(RegDataRec, numRects) == offsetof(pixman_region16_data_t, numRects));
+static_assert(sizeof(RegionRec) == sizeof(pixman_region16_t));
+static_assert(offsetof(RegionRec, extents) == offsetof(pixman_region16_t, extents));
+static_assert(offsetof(RegionRec, data) == offsetof(pixman_region16_t, data));
+
+extern "C" {
+RegDataRec miEmptyData = {0, 0};
+}
+
+namespace em8::regions {
+
+namespace {
+
+pixman_region16_t *px(RegionPtr reg) { return reinterpret_cast<pixman_region16_t *>(reg); }
+pixman_region16_t *px(const RegionRec *reg) {
+    // pixman's read-only calls take const pointers; the writing ones never
+    // receive a source region through this overload.
+    return reinterpret_cast<pixman_region16_t *>(const_cast<RegionPtr>(reg));
+}
+const pixman_box16_t *px(const BoxRec *box) {
+    return reinterpret_cast<const pixman_box16_t *>(box);
+}
+
+int16_t clamp16(long v) {
+    return static_cast<int16_t>(std::clamp<long>(v, std::numeric_limits<int16_t>::min(),
+                                                 std::numeric_limits<int16_t>::max()));
+}
+
+bool boxEmpty(const BoxRec &b) { return b.x1 >= b.x2 || b.y1 >= b.y2; }
+
+void freeData(RegionPtr reg) {
+    if (reg->data && reg->data->size) std::free(reg->data);
+}
+
+}  // namespace
+
+void normalise(RegionPtr reg) {
+    if (!reg->data) return;
+    if (reg->data->numRects == 0) {
+        freeData(reg);
+        reg->data = &miEmptyData;
+        reg->extents.x2 = reg->extents.x1;
+        reg->extents.y2 = reg->extents.y1;
+    } else if (reg->data->numRects == 1) {
+        reg->extents = *REGION_BOXPTR(reg);
+        freeData(reg);
+        reg->data = nullptr;
+    }
+}
+
+void initEmpty(RegionPtr reg) {
+    reg->extents = BoxRec{0, 0, 0, 0};
+    reg->data = &miEmptyData;
+}
+
+void init(RegionPtr reg, const BoxRec *box) {
+    if (!box || boxEmpty(*box)) {
+        initEmpty(reg);
+        return;
+    }
+    reg->extents = *box;
+    reg->data = nullptr;
+}
+
+void uninit(RegionPtr reg) {
+    freeData(reg);
+    reg->data = &miEmptyData;
+}
+
+RegionPtr create(const BoxRec *box) {
+    auto *reg = static_cast<RegionPtr>(std::malloc(sizeof(RegionRec)));
+    if (reg) init(reg, box);
+    return reg;
+}
+
+void destroy(RegionPtr reg) {
+    if (!reg) return;
+    freeData(reg);
+    std::free(reg);
+}
+
+bool copy(RegionPtr dst, const RegionRec *src) {
+    if (dst == src) return true;
+    bool ok = pixman_region_copy(px(dst), px(src));
+    normalise(dst);
+    return ok;
+}
+
+bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b) {
+    bool ok = pixman_region_intersect(px(result), px(a), px(b));
+    normalise(result);
+    return ok;
+}
+
+bool unite(RegionPtr result, const RegionRec *a, const RegionRec *b) {
+    bool ok = pixman_region_union(px(result), px(a), px(b));
+    normalise(result);
+    return ok;
+}
+
+bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtrahend) {
+    bool ok = pixman_region_subtract(px(result), px(minuend), px(subtrahend));
+    normalise(result);
+    return ok;
+}
+
+bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds) {
+    pixman_box16_t b = *px(bounds);
+    bool ok = pixman_region_inverse(px(result), px(reg), &b);
+    normalise(result);
+    return ok;
+}
+
+void translate(RegionPtr reg, int dx, int dy) {
+    // pixman clips boxes that leave the 16-bit range.
+    pixman_region_translate(px(reg), dx, dy);
+    normalise(reg);
+}
+
+void reset(RegionPtr reg, const BoxRec *box) {
+    uninit(reg);
+    init(reg, box);
+}
+
+void empty(RegionPtr reg) {
+    BoxRec at{reg->extents.x1, reg->extents.y1, reg->extents.x1, reg->extents.y1};
+    uninit(reg);
+    reg->extents = at;
+}
+
+bool notEmpty(const RegionRec *reg) {
+    return !(reg->data && reg->data->numRects == 0) && !boxEmpty(reg->extents);
+}
+
+int rectIn(const RegionRec *reg, const BoxRec *box) {
+    if (boxEmpty(*box) || !notEmpty(reg)) return rgnOUT;
+    pixman_box16_t b = *px(box);
+    switch (pixman_region_contains_rectangle(px(reg), &b)) {
+    case PIXMAN_REGION_IN: return rgnIN;
+    case PIXMAN_REGION_PART: return rgnPART;
+    default: return rgnOUT;
+    }
+}
+
+bool containsPoint(const RegionRec *reg, int x, int y, BoxPtr boxOut) {
+    pixman_box16_t found{};
+    bool in = pixman_region_contains_point(px(reg), x, y, &found);
+    if (in && boxOut) *boxOut = BoxRec{found.x1, found.y1, found.x2, found.y2};
+    return in;
+}
+
+std::span<const BoxRec> boxes(const RegionRec *reg) {
+    if (!reg->data) return {&reg->extents, 1};
+    return {REGION_BOXPTR(const_cast<RegionPtr>(reg)), static_cast<std::size_t>(reg->data->numRects)};
+}
+
+bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
+    if (in.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        initEmpty(reg);
+        return false;
+    }
+    bool ok = pixman_region_init_rects(px(reg), reinterpret_cast<const pixman_box16_t *>(in.data()),
+                                       static_cast<int>(in.size()));
+    normalise(reg);
+    return ok;
+}
+
+RegionPtr fromRectangles(std::span<const xRectangle> rects) {
+    std::vector<BoxRec> boxList;
+    boxList.reserve(rects.size());
+    for (const xRectangle &r : rects) {
+        if (r.width == 0 || r.height == 0) continue;
+        BoxRec b{clamp16(r.x), clamp16(r.y), clamp16(long{r.x} + r.width),
+                 clamp16(long{r.y} + r.height)};
+        if (!boxEmpty(b)) boxList.push_back(b);
+    }
+    auto *reg = static_cast<RegionPtr>(std::malloc(sizeof(RegionRec)));
+    if (!reg) return nullptr;
+    if (!initFromBoxes(reg, boxList)) {
+        destroy(reg);
+        return nullptr;
+    }
+    return reg;
+}
+
+}  // namespace em8::regions

@@ -1,0 +1,54 @@
+// Region helpers for server-internal code.  They work on the host's
+// RegionRec (layout-compatible with pixman's 16-bit region) and never
+// journal: the journal shows only calls made from outside the layer, through
+// the mi* entry points.  Coordinates are whatever space the caller keeps the
+// region in.
+//
+// Representation kept by every helper: one box has data == nullptr; an empty
+// region has data == &miEmptyData (size 0, numRects 0, never freed).
+#pragma once
+
+#include <span>
+
+#include "host/services.h"
+
+namespace em8::regions {
+
+void init(RegionPtr reg, const BoxRec *box);  // box null or empty: empty region
+void initEmpty(RegionPtr reg);
+void uninit(RegionPtr reg);
+RegionPtr create(const BoxRec *box);  // heap record; null when out of memory
+void destroy(RegionPtr reg);          // null ok
+
+bool copy(RegionPtr dst, const RegionRec *src);
+bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b);
+bool unite(RegionPtr result, const RegionRec *a, const RegionRec *b);
+bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtrahend);
+bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds);
+void translate(RegionPtr reg, int dx, int dy);
+void reset(RegionPtr reg, const BoxRec *box);
+void empty(RegionPtr reg);
+
+bool notEmpty(const RegionRec *reg);
+int rectIn(const RegionRec *reg, const BoxRec *box);  // rgnOUT, rgnIN, rgnPART
+bool containsPoint(const RegionRec *reg, int x, int y, BoxPtr boxOut);
+std::span<const BoxRec> boxes(const RegionRec *reg);
+
+// Builds a region from protocol rectangles, skipping empty ones and clamping
+// to the 16-bit coordinate range.  Null when out of memory.
+RegionPtr fromRectangles(std::span<const xRectangle> rects);
+// Fills reg (already uninitialised) from boxes in any order.
+bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> boxes);
+
+// The largest number of boxes sharing one band (equal y1 and y2).
+int findMaxBand(const RegionRec *reg);
+// Clips spans to the region, writing the pieces in span order, left to right
+// within a span; returns how many were written, never more than
+// count × findMaxBand(reg).
+int clipSpans(const RegionRec *reg, const DDXPointRec *ppt, const int *pwidth, int count,
+              DDXPointPtr pptOut, int *pwidthOut);
+
+// Brings a region pixman has just written to the shape described above.
+void normalise(RegionPtr reg);
+
+}  // namespace em8::regions
