@@ -1,0 +1,37 @@
+// Renderer routines that other parts of the renderer and the GC plumbing
+// call directly (not through the journaled entry points).
+#pragma once
+
+#include <cstdint>
+
+#include "host/services.h"
+
+namespace em8::cfb {
+
+int reduceRasterOp(int alu, uint32_t fg, uint32_t planemask, uint32_t *andp, uint32_t *xorp);
+
+// Pattern copies; every new pixmap comes from the screen's CreatePixmap hook
+// and goes back through its DestroyPixmap hook.
+PixmapPtr copyPixmap(PixmapPtr pSrc);
+void padPixmap(PixmapPtr pPixmap);
+void copyRotatePixmap(PixmapPtr pSrc, PixmapPtr *ppDst, int xrot, int yrot);
+void copyRotateBitmap(PixmapPtr pSrc, PixmapPtr *ppDst, int xrot, int yrot);
+
+// True when a pattern of this width (pixels) can be held widened and rotated
+// for the 32-bit fillers: depth 8 up to 4 pixels, depth 1 up to 32 pixels,
+// a power of two.
+bool rotatableTileWidth(int width);
+bool rotatableStippleWidth(int width);
+
+// The span filler for the GC's fill style and reduced raster op.
+FillSpansProc chooseFiller(GCPtr pGC);
+
+// The bodies of the span, image and copy routines, without journalling.
+void setSpans(DrawablePtr pDraw, GCPtr pGC, const char *psrc, const DDXPointRec *ppt,
+              const int *pwidth, int nspans);
+void getSpans(DrawablePtr pDraw, int wMax, const DDXPointRec *ppt, const int *pwidth,
+              int nspans, char *pdst);
+void getImage(DrawablePtr pDraw, int sx, int sy, int w, int h, unsigned format,
+              uint32_t planeMask, char *pdst);
+
+}  // namespace em8::cfb
