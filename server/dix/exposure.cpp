@@ -1,0 +1,91 @@
+// Painting newly visible parts of windows, and ClearArea.
+#include "dix/exposure.h"
+
+#include "dix/serial.h"
+#include "dix/window.h"
+#include "server.h"
+
+namespace em8::server::dix {
+namespace {
+
+void paintBorder(WindowPtr pWin, Region &region) {
+    ScreenPtr pScreen = pWin->drawable.pScreen;
+    if (pWin->borderWidth == 0 || region.empty() || !pScreen->PaintWindowBorder) return;
+    pScreen->PaintWindowBorder(pWin, region.ptr(), PW_BORDER);
+}
+
+// Restores what the backing pixmap holds of the exposed inside and paints
+// the rest with the background.
+void paintInside(WindowPtr pWin, Region &exposed) {
+    ScreenPtr pScreen = pWin->drawable.pScreen;
+    if (exposed.empty()) return;
+    if (pWin->backingStore != NotUseful && pWin->backingPixmap && pScreen->RestoreAreas) {
+        Region saved = backingArea(pWin);
+        Region restore(exposed);
+        restore.intersect(saved);
+        if (!restore.empty())
+            pScreen->RestoreAreas(pWin->backingPixmap, restore.ptr(), pWin->drawable.x, pWin->drawable.y, pWin);
+        exposed.subtract(saved);
+    }
+    paintBackground(pWin, exposed);
+}
+
+void exposeWindow(WindowPtr pWin, const TreeSnapshot &before) {
+    auto old = before.find(pWin);
+    const bool geometryChanged = old == before.end() || old->second.x != pWin->drawable.x ||
+                                 old->second.y != pWin->drawable.y ||
+                                 old->second.width != pWin->drawable.width ||
+                                 old->second.height != pWin->drawable.height;
+    const bool clipChanged = old == before.end() || !sameArea(old->second.clipList.rec(), pWin->clipList);
+    if (geometryChanged || clipChanged) pWin->drawable.serialNumber = NextSerialNumber();
+    if (!isInputOutput(pWin) || !pWin->realized) return;
+
+    Region border(pWin->borderClip);
+    border.subtract(pWin->winSize);
+    Region inside(pWin->clipList);
+    if (!geometryChanged) {
+        border.subtract(old->second.borderPart);
+        inside.subtract(old->second.clipList);
+    }
+    paintBorder(pWin, border);
+    paintInside(pWin, inside);
+}
+
+void exposeTree(WindowPtr pWin, const TreeSnapshot &before) {
+    exposeWindow(pWin, before);
+    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) exposeTree(child, before);
+}
+
+}  // namespace
+
+void exposeChanges(WindowPtr root, const TreeSnapshot &before) { exposeTree(root, before); }
+
+void paintBackground(WindowPtr pWin, Region &region) {
+    ScreenPtr pScreen = pWin->drawable.pScreen;
+    if (pWin->backgroundState == None || region.empty() || !pScreen->PaintWindowBackground) return;
+    pScreen->PaintWindowBackground(pWin, region.ptr(), PW_BACKGROUND);
+}
+
+Region backingArea(WindowPtr pWin) {
+    if (!pWin->backingPixmap) return Region();
+    const DrawableRec &b = pWin->backingPixmap->drawable;
+    return Region(makeBox(pWin->drawable.x, pWin->drawable.y, long{pWin->drawable.x} + b.width,
+                          long{pWin->drawable.y} + b.height));
+}
+
+}  // namespace em8::server::dix
+
+namespace em8::server {
+
+void ClearArea(WindowPtr pWin, int x, int y, int width, int height) {
+    if (!pWin || width < 0 || height < 0) return;
+    const long w = width ? width : long{pWin->drawable.width} - x;
+    const long h = height ? height : long{pWin->drawable.height} - y;
+    if (w <= 0 || h <= 0) return;
+    const long x1 = long{pWin->drawable.x} + x, y1 = long{pWin->drawable.y} + y;
+    dix::Region area(dix::makeBox(x1, y1, x1 + w, y1 + h));
+    area.intersect(pWin->clipList);
+    dix::paintBackground(pWin, area);
+}
+
+}  // namespace em8::server
