@@ -121,8 +121,12 @@ fuzz_all() {
         name=$(basename "$f")
         corpus="build-fuzz/corpus/$name"
         rm -rf "$corpus" && mkdir -p "$corpus"
-        seeds=()
-        [[ -d "fuzz/corpus/${name#fuzz_}" ]] && seeds=("fuzz/corpus/${name#fuzz_}")
+        case "$name" in  # inputs to start from
+            fuzz_xwd) seeds=(tests/fixtures/xwd) ;;
+            fuzz_scene*) seeds=(scenes) ;;
+            *) seeds=() ;;
+        esac
+        [[ ${#seeds[@]} -gt 0 && -d "${seeds[0]}" ]] || seeds=()
         echo "-- $name: $fuzz_runs inputs, seed 1"
         "$f" -seed=1 -runs="$fuzz_runs" -max_len=8192 -print_final_stats=0 \
             "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 ||
