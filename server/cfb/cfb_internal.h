@@ -2,6 +2,7 @@
 // call directly (not through the journaled entry points).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/services.h"
@@ -25,6 +26,15 @@ bool rotatableStippleWidth(int width);
 
 // The span filler for the GC's fill style and reduced raster op.
 FillSpansProc chooseFiller(GCPtr pGC);
+
+// Bytes a span of pixel data takes: its pixels, padded to 4 bytes.
+std::size_t spanBytes(int width, int bytesPerPixel);
+
+// Fills spans (screen coordinates for windows) for the GC's current fill
+// style and reduced raster op, as the filler chosen for that state would,
+// without going through the GC's vector.
+void fillSpansForState(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
+                       const int *pwidth);
 
 // The bodies of the span, image and copy routines, without journalling.
 void setSpans(DrawablePtr pDraw, GCPtr pGC, const char *psrc, const DDXPointRec *ppt,

@@ -99,7 +99,7 @@ StippleLookup rotatedStipple(PixmapPtr rot) {
     return s;
 }
 
-void fillTile(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
+void fillTile(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
               const TileLookup &t, bool plainCopy) {
     if (plainCopy) {
         fillSpansWith(pDraw, pGC, n, ppt, pw,
@@ -112,7 +112,7 @@ void fillTile(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                   [&](int x, int y, uint8_t d) { return blendPixel(alu, pm, t.at(x, y), d); });
 }
 
-void fillStipple(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
+void fillStipple(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
                  const StippleLookup &s, bool opaque) {
     const int alu = pGC->alu;
     const uint32_t pm = pGC->planemask, fg = pGC->fgPixel, bg = pGC->bgPixel;
@@ -123,6 +123,31 @@ void fillStipple(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
 }
 
 }  // namespace
+
+void fillSpansForState(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
+                       const int *pw) {
+    cfbPrivGCPtr priv = privOf(pGC);
+    PixmapPtr rot = priv->pRotatedPixmap;
+    switch (pGC->fillStyle) {
+    case FillTiled:
+        fillTile(pDraw, pGC, n, ppt, pw,
+                 usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC),
+                 pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff);
+        return;
+    case FillStippled:
+    case FillOpaqueStippled:
+        fillStipple(pDraw, pGC, n, ppt, pw,
+                    usableRotatedStipple(rot) ? rotatedStipple(rot) : generalStipple(pDraw, pGC),
+                    pGC->fillStyle == FillOpaqueStippled);
+        return;
+    default: {
+        const uint8_t a = uint8_t(priv->and_), x = uint8_t(priv->xor_);
+        fillSpansWith(pDraw, pGC, n, ppt, pw,
+                      [a, x](int, int, uint8_t d) { return uint8_t((d & a) ^ x); });
+    }
+    }
+}
+
 }  // namespace em8::cfb
 
 using namespace em8::cfb;

@@ -3,9 +3,11 @@
 // clipping against the composite clip.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/services.h"
 
@@ -88,7 +90,7 @@ inline int floorMod(int v, int m) {
     return r < 0 ? r + m : r;
 }
 
-// Calls piece(x1, x2, y) for each part of each span inside the clip
+// Calls piece(i, x1, x2, y) for each part of span i inside the clip
 // region and the raster (screen or pixmap coordinates; x2 exclusive).
 template <class Piece>
 void forEachClippedSpan(RegionPtr clip, const Raster &r, int n, const DDXPointRec *ppt,
@@ -109,22 +111,32 @@ void forEachClippedSpan(RegionPtr clip, const Raster &r, int n, const DDXPointRe
             const int a = x1 > box.x1 ? x1 : box.x1;
             const int e = x2 < box.x2 ? x2 : box.x2;
             const int lo = a < 0 ? 0 : a;
-            if (lo < e) piece(lo, e, y);
+            if (lo < e) piece(i, lo, e, y);
         }
     }
 }
 
-// Fills spans (screen coordinates for windows) through the composite clip:
-// each pixel becomes pixel(x, y, old value).
+// Rewrites the pixels x1 .. x2-1 of row y: each becomes pixel(x, y, old
+// value).  Depth-8 rasters hold a byte a pixel, depth-1 rasters a bit; no
+// other depth is drawn here.
+template <class Pixel>
+void rewriteRow(const Raster &r, int x1, int x2, int y, Pixel &pixel) {
+    uint8_t *p = r.row(y);
+    if (r.bitsPerPixel == 8) {
+        for (int x = x1; x < x2; ++x) p[x] = pixel(x, y, p[x]);
+    } else if (r.bitsPerPixel == 1) {
+        for (int x = x1; x < x2; ++x)
+            setBit(r, x, y, pixel(x, y, uint8_t(bitAt(r, x, y))) & 1);
+    }
+}
+
+// Fills spans (screen coordinates for windows) through the composite clip.
 template <class Pixel>
 void fillSpansWith(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
                    const int *pwidth, Pixel pixel) {
     const Raster r = rasterOf(pDraw);
     forEachClippedSpan(privOf(pGC)->pCompositeClip, r, n, ppt, pwidth,
-                       [&](int x1, int x2, int y) {
-                           uint8_t *p = r.row(y);
-                           for (int x = x1; x < x2; ++x) p[x] = pixel(x, y, p[x]);
-                       });
+                       [&](int, int x1, int x2, int y) { rewriteRow(r, x1, x2, y, pixel); });
 }
 
 }  // namespace em8::cfb

@@ -1,6 +1,7 @@
 // The machine-independent GC functions: component copies and the client
 // clip.  The client clip is kept as a region in drawable coordinates
 // relative to the clip origin (clientClipType CT_REGION), or none.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -94,7 +95,7 @@ void miChangeClip(GCPtr pGC, int type, void *pvalue, int nrects) {
         auto *rects = static_cast<xRectangle *>(pvalue);
         const std::size_t n = rects && nrects > 0 ? std::size_t(nrects) : 0;
         mi::setClientClip(pGC, regions::fromRectangles({rects, n}));
-        Xfree(pvalue);  // the rectangles were handed to us
+        std::free(pvalue);  // handed to us; Xalloc storage is malloc storage
         break;
     }
     default:
@@ -154,12 +155,12 @@ void miCopyGC(GCPtr pGCSrc, uint32_t changes, GCPtr pGCDst) {
     if (changes & GCClipMask) miCopyClip(d, s);
     if (changes & GCDashOffset) d->dashOffset = s->dashOffset;
     if (changes & GCDashList) {
-        // The dash list is owned by each GC (Xalloc'd storage).
+        // Each GC owns its dash list (malloc'd storage, as the GC record's).
         const std::size_t n = s->numInDashList;
-        uint8_t *dash = n ? static_cast<uint8_t *>(Xalloc(n)) : nullptr;
+        auto *dash = n ? static_cast<uint8_t *>(std::malloc(n)) : nullptr;
         if (!n || dash) {
             if (n) std::memcpy(dash, s->dash, n);
-            Xfree(d->dash);
+            std::free(d->dash);
             d->dash = dash;
             d->numInDashList = uint16_t(n);
         }
