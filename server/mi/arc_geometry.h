@@ -1,0 +1,43 @@
+// The geometry of an arc request.  An arc lies on the ellipse inscribed in
+// the rectangle (x, y, width, height); angles are in 64ths of a degree,
+// counter-clockwise from three o'clock, and (as the protocol's skewed
+// angles amount to) they are the ellipse's parameter: the point at angle t
+// is (cx + rx cos t, cy - ry sin t).
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "mi/poly_scan.h"
+
+namespace em8::mi {
+
+struct ArcGeometry {
+    double cx, cy, rx, ry;  // screen coordinates
+    double start;           // radians
+    double extent;          // radians, in [0, 2 pi]; drawn counter-clockwise from start
+    bool full() const { return extent >= 2 * M_PI; }
+    PointF at(double t) const { return {cx + rx * std::cos(t), cy - ry * std::sin(t)}; }
+};
+
+
+inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
+    ArcGeometry g;
+    g.rx = arc.width / 2.0;
+    g.ry = arc.height / 2.0;
+    g.cx = static_cast<double>(o.x + arc.x) + g.rx;
+    g.cy = static_cast<double>(o.y + arc.y) + g.ry;
+    double a1 = arc.angle1 / 64.0 * M_PI / 180.0;
+    double a2 = arc.angle2 / 64.0 * M_PI / 180.0;
+    if (a2 < 0) a1 += a2, a2 = -a2;  // the same arc, drawn the other way round
+    g.start = a1;
+    g.extent = std::min(a2, 2 * M_PI);
+    return g;
+}
+
+// Points along the arc from its start to its end, spaced so that the
+// chords stay within maxError of the curve (at least two points unless
+// the arc is empty).
+std::vector<PointF> arcSamples(const ArcGeometry &g, double maxError);
+
+}  // namespace em8::mi

@@ -1,0 +1,90 @@
+// Filled arcs: the pixels whose centres lie inside the ellipse and, for a
+// partial arc, inside the pie slice (between the two radii to the arc's
+// ends) or on the arc's side of the chord joining its ends.
+#include <algorithm>
+#include <cmath>
+
+#include "mi/arc_geometry.h"
+
+namespace em8::mi {
+namespace {
+
+// Whether the point (u, v) (relative to the centre, y up) lies in the
+// slice or chord region of a partial arc.
+class PartialArcTest {
+public:
+    PartialArcTest(const ArcGeometry &g, int arcMode) : g_(g), chord_(arcMode == ArcChord) {
+        PointF a = g.at(g.start), b = g.at(g.start + g.extent), m = g.at(g.start + g.extent / 2);
+        ax_ = a.x - g.cx, ay_ = g.cy - a.y;
+        bx_ = b.x - g.cx, by_ = g.cy - b.y;
+        double mx = m.x - g.cx, my = g.cy - m.y;
+        arcSide_ = side(mx, my) >= 0 ? 1 : -1;
+    }
+    bool inside(double u, double v) const {
+        if (chord_) return side(u, v) * arcSide_ > 0;
+        // The parameter angle of the point, from the start of the arc.
+        double t = std::atan2(v / g_.ry, u / g_.rx) - g_.start;
+        t = std::fmod(t, 2 * M_PI);
+        if (t < 0) t += 2 * M_PI;
+        return t <= g_.extent;
+    }
+
+private:
+    double side(double u, double v) const {
+        return (bx_ - ax_) * (v - ay_) - (by_ - ay_) * (u - ax_);
+    }
+    ArcGeometry g_;
+    bool chord_;
+    double ax_, ay_, bx_, by_;
+    int arcSide_;
+};
+
+void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
+    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
+    const ClipBox &clip = cov.clip();
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - g.ry));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(g.cy + g.ry) + 1);
+    bool partial = !g.full();
+    PartialArcTest test(g, arcMode);
+    for (long row = firstRow; row < endRow; ++row) {
+        double v = g.cy - (static_cast<double>(row) + 0.5);
+        double q = 1 - (v / g.ry) * (v / g.ry);
+        if (q <= 0) continue;
+        double half = g.rx * std::sqrt(q);
+        long x1 = std::max(firstColumnFrom(g.cx - half), clip.x1);
+        long x2 = std::min(firstColumnFrom(g.cx + half), clip.x2);
+        if (!partial) {
+            cov.addRun(row, x1, x2);
+            continue;
+        }
+        long runStart = x1;
+        bool in = false;
+        for (long x = x1; x < x2; ++x) {
+            bool now = test.inside(static_cast<double>(x) + 0.5 - g.cx, v);
+            if (now && !in) runStart = x;
+            if (!now && in) cov.addRun(row, runStart, x);
+            in = now;
+        }
+        if (in) cov.addRun(row, runStart, x2);
+    }
+}
+
+}  // namespace
+}  // namespace em8::mi
+
+extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) {
+    using namespace em8::mi;
+    recordCall("miPolyFillArc", {asArg(pDraw), asArg(pGC)});
+    if (narcs <= 0 || !parcs) return;
+    ClipBox clip = clipExtents(pDraw, pGC);
+    if (clip.empty()) return;
+    Origin o = drawOrigin(pDraw, pGC);
+    // Every arc of the request is filled on its own: overlapping arcs
+    // draw their common pixels once for each arc, as overlapping
+    // rectangles of a fill do.
+    for (int i = 0; i < narcs; ++i) {
+        Coverage cov(clip);
+        fillArc(arcGeometry(parcs[i], o), pGC->arcMode, cov);
+        cov.fill(pDraw, pGC);
+    }
+}

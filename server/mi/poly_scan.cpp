@@ -1,0 +1,105 @@
+#include "mi/poly_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace em8::mi {
+
+namespace {
+
+struct Edge {
+    double x0, y0, x1, y1;  // y0 < y1
+    int dir;                // +1 downward in the contour's order, -1 upward
+};
+
+// The x where the edge crosses the row centre yc.  Evaluated as one
+// product and one quotient of exact values so that a crossing exactly on
+// a pixel centre is found exactly for integer vertices.
+double crossing(const Edge &e, double yc) {
+    return e.x0 + ((yc - e.y0) * (e.x1 - e.x0)) / (e.y1 - e.y0);
+}
+
+struct Crossing {
+    long column;
+    int dir;
+};
+
+}  // namespace
+
+long firstColumnFrom(double x) {
+    // Keeps absurd values from overflowing the conversion; the coverage
+    // clips to the 16-bit range anyway.
+    double c = std::ceil(x - 0.5);
+    return static_cast<long>(std::clamp(c, -1e9, 1e9));
+}
+
+void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov) {
+    std::vector<Edge> edges;
+    for (const auto &contour : contours) {
+        std::size_t n = contour.size();
+        if (n < 3) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            PointF a = contour[i], b = contour[(i + 1) % n];
+            if (a.y == b.y || !std::isfinite(a.x) || !std::isfinite(b.x)) continue;
+            if (a.y < b.y)
+                edges.push_back({a.x, a.y, b.x, b.y, 1});
+            else
+                edges.push_back({b.x, b.y, a.x, a.y, -1});
+        }
+    }
+    if (edges.empty()) return;
+    std::sort(edges.begin(), edges.end(), [](const Edge &a, const Edge &b) { return a.y0 < b.y0; });
+    double top = edges.front().y0, bottom = top;
+    for (const Edge &e : edges) bottom = std::max(bottom, e.y1);
+
+    const ClipBox &clip = cov.clip();
+    // Rows whose centre can lie in [top, bottom).
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(top));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(bottom));
+    std::vector<const Edge *> active;
+    std::vector<Crossing> xs;
+    std::size_t next = 0;
+    for (long row = firstRow; row < endRow; ++row) {
+        double yc = static_cast<double>(row) + 0.5;
+        while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
+        std::erase_if(active, [yc](const Edge *e) { return e->y1 <= yc; });
+        xs.clear();
+        for (const Edge *e : active)
+            if (e->y0 <= yc) xs.push_back({firstColumnFrom(crossing(*e, yc)), e->dir});
+        std::sort(xs.begin(), xs.end(),
+                  [](const Crossing &a, const Crossing &b) { return a.column < b.column; });
+        if (fillRule == EvenOddRule) {
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+                cov.addRun(row, xs[i].column, xs[i + 1].column);
+        } else {
+            int winding = 0;
+            long start = 0;
+            for (const Crossing &c : xs) {
+                int before = winding;
+                winding += c.dir;
+                if (before == 0 && winding != 0) start = c.column;
+                if (before != 0 && winding == 0) cov.addRun(row, start, c.column);
+            }
+        }
+    }
+}
+
+void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov) {
+    scanPolygon(std::span<const std::vector<PointF>>(&contour, 1), fillRule, cov);
+}
+
+void scanDisc(double cx, double cy, double r, Coverage &cov) {
+    if (!(r > 0)) return;
+    const ClipBox &clip = cov.clip();
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(cy - r));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(cy + r) + 1);
+    for (long row = firstRow; row < endRow; ++row) {
+        double dy = static_cast<double>(row) + 0.5 - cy;
+        double q = r * r - dy * dy;
+        if (q <= 0) continue;
+        double half = std::sqrt(q);
+        cov.addRun(row, firstColumnFrom(cx - half), firstColumnFrom(cx + half));
+    }
+}
+
+}  // namespace em8::mi

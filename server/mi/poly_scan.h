@@ -1,0 +1,29 @@
+// Scan conversion of filled shapes by the pixel-centre rule: a pixel is
+// drawn when its centre (x + 0.5, y + 0.5) lies inside the shape; a centre
+// exactly on a left or top edge is inside, on a right or bottom edge
+// outside.  All coordinates are screen coordinates.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "mi/span_emit.h"
+
+namespace em8::mi {
+
+struct PointF {
+    double x, y;
+};
+
+// Fills the area enclosed by the contours (each implicitly closed) under
+// EvenOddRule or WindingRule.
+void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov);
+void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov);
+
+// Fills the disc of radius r around (cx, cy).
+void scanDisc(double cx, double cy, double r, Coverage &cov);
+
+// The first pixel column whose centre lies at or right of the boundary x.
+long firstColumnFrom(double x);
+
+}  // namespace em8::mi

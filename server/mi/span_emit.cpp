@@ -1,0 +1,138 @@
+#include "mi/span_emit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "observe/journal.h"
+
+namespace em8::mi {
+
+Origin drawOrigin(DrawablePtr pDraw, GCPtr pGC) {
+    if (!pGC->miTranslate) return {};
+    return {pDraw->x, pDraw->y};
+}
+
+std::vector<PointL> screenPoints(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
+                                 const DDXPointRec *ppt) {
+    std::vector<PointL> out;
+    if (npt <= 0 || !ppt) return out;
+    out.reserve(static_cast<std::size_t>(npt));
+    Origin o = drawOrigin(pDraw, pGC);
+    PointL cur{o.x, o.y};
+    for (int i = 0; i < npt; ++i) {
+        if (mode == CoordModePrevious && i > 0)
+            cur = {cur.x + ppt[i].x, cur.y + ppt[i].y};
+        else
+            cur = {o.x + ppt[i].x, o.y + ppt[i].y};
+        out.push_back(cur);
+    }
+    return out;
+}
+
+ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC) {
+    ClipBox box;
+    const cfbPrivGC *priv = nullptr;
+    if (pGC->devPrivates && cfbGCPrivateIndex >= 0)
+        priv = static_cast<const cfbPrivGC *>(pGC->devPrivates[cfbGCPrivateIndex]);
+    if (priv && priv->pCompositeClip) {
+        const RegionRec *clip = priv->pCompositeClip;
+        if (clip->data && clip->data->numRects == 0) return box;  // empty
+        box = {clip->extents.x1, clip->extents.y1, clip->extents.x2, clip->extents.y2};
+    } else {
+        Origin o = drawOrigin(pDraw, pGC);
+        box = {o.x, o.y, o.x + pDraw->width, o.y + pDraw->height};
+    }
+    box.x1 = std::max<long>(box.x1, INT16_MIN);
+    box.y1 = std::max<long>(box.y1, INT16_MIN);
+    box.x2 = std::min<long>(box.x2, INT16_MAX);
+    box.y2 = std::min<long>(box.y2, INT16_MAX);
+    return box;
+}
+
+void Coverage::addRun(long y, long x1, long x2) {
+    if (y < clip_.y1 || y >= clip_.y2) return;
+    x1 = std::max(x1, clip_.x1);
+    x2 = std::min(x2, clip_.x2);
+    if (x1 >= x2) return;
+    runs_.push_back({static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2)});
+}
+
+std::vector<Coverage::Run> Coverage::merged() const {
+    std::vector<Run> sorted = runs_;
+    std::sort(sorted.begin(), sorted.end(), [](const Run &a, const Run &b) {
+        return a.y != b.y ? a.y < b.y : a.x1 < b.x1;
+    });
+    std::vector<Run> out;
+    for (const Run &r : sorted) {
+        if (!out.empty() && out.back().y == r.y && r.x1 <= out.back().x2)
+            out.back().x2 = std::max(out.back().x2, r.x2);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+void Coverage::fill(DrawablePtr pDraw, GCPtr pGC) const {
+    if (runs_.empty()) return;
+    std::vector<Run> runs = merged();
+    // Handed over in batches so that one request never needs one huge
+    // array in the filler.
+    constexpr std::size_t batch = 512;
+    std::vector<DDXPointRec> points;
+    std::vector<int> widths;
+    points.reserve(std::min(batch, runs.size()));
+    widths.reserve(std::min(batch, runs.size()));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        points.push_back({static_cast<int16_t>(runs[i].x1), static_cast<int16_t>(runs[i].y)});
+        widths.push_back(runs[i].x2 - runs[i].x1);
+        if (points.size() == batch || i + 1 == runs.size()) {
+            pGC->ops->FillSpans(pDraw, pGC, static_cast<int>(points.size()), points.data(),
+                                widths.data(), TRUE);
+            points.clear();
+            widths.clear();
+        }
+    }
+}
+
+void recordCall(const char *name, std::initializer_list<std::intptr_t> args) {
+    if (!observe::recording()) return;
+    observe::Entry e;
+    e.name = name;
+    e.args.assign(args);
+    observe::journal().record(std::move(e));
+}
+
+void GCOverride::foreground(uint32_t pixel) {
+    if (!savedFg_) savedFg_ = true, oldFg_ = pGC_->fgPixel;
+    if (pGC_->fgPixel != pixel) pGC_->fgPixel = pixel, pending_ |= GCForeground;
+}
+
+void GCOverride::function(int alu) {
+    if (!savedAlu_) savedAlu_ = true, oldAlu_ = pGC_->alu;
+    if (pGC_->alu != alu) pGC_->alu = static_cast<uint8_t>(alu), pending_ |= GCFunction;
+}
+
+void GCOverride::fillStyle(int style) {
+    if (!savedFill_) savedFill_ = true, oldFill_ = static_cast<int>(pGC_->fillStyle);
+    if (static_cast<int>(pGC_->fillStyle) != style)
+        pGC_->fillStyle = static_cast<unsigned>(style) & 3u, pending_ |= GCFillStyle;
+}
+
+void GCOverride::apply() {
+    if (!pending_) return;
+    pGC_->funcs->ValidateGC(pGC_, pending_, pDraw_);
+    changed_ |= pending_;
+    pending_ = 0;
+}
+
+GCOverride::~GCOverride() {
+    if (savedFg_) pGC_->fgPixel = oldFg_;
+    if (savedAlu_) pGC_->alu = static_cast<uint8_t>(oldAlu_);
+    if (savedFill_) pGC_->fillStyle = static_cast<unsigned>(oldFill_) & 3u;
+    // Only components that were validated with their temporary value need
+    // the renderer to re-derive its state.
+    if (changed_) pGC_->funcs->ValidateGC(pGC_, changed_, pDraw_);
+}
+
+}  // namespace em8::mi

@@ -1,0 +1,120 @@
+// Collecting the pixels of one drawing request as spans and handing them to
+// the GC's own FillSpans slot.  Every shape routine rasterises into a
+// Coverage in screen coordinates, limited to the clip box, so that huge or
+// far-off requests cost no more than the visible area and no coordinate
+// leaves the 16-bit range.  A Coverage merges what it collects, so a pixel
+// covered by several parts of one request (joins, caps, crossing segments)
+// is drawn once.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "host/services.h"
+
+namespace em8::mi {
+
+// A box in screen coordinates, x2 and y2 exclusive, wider than BoxRec so
+// that arithmetic on it cannot wrap.
+struct ClipBox {
+    long x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+// What request coordinates must be moved by to become screen coordinates:
+// the drawable's origin when the GC asks for translation, else nothing.
+struct Origin {
+    long x = 0, y = 0;
+};
+Origin drawOrigin(DrawablePtr pDraw, GCPtr pGC);
+
+// A point of a request moved to screen coordinates, wide enough that the
+// sum of relative coordinates or a far-off origin cannot wrap.
+struct PointL {
+    long x = 0, y = 0;
+    bool operator==(const PointL &) const = default;
+};
+
+// The points of a point list in screen coordinates, resolving
+// CoordModePrevious (each point relative to the one before).
+std::vector<PointL> screenPoints(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
+                                 const DDXPointRec *ppt);
+
+// The extents of the GC's composite clip (screen coordinates), or the
+// drawable's own bounds when the GC carries no composite clip.  Always
+// within the 16-bit coordinate range.
+ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC);
+
+// Pixels of one request, screen coordinates, as runs on rows.
+class Coverage {
+public:
+    explicit Coverage(const ClipBox &clip) : clip_(clip) {}
+
+    const ClipBox &clip() const { return clip_; }
+    // Adds pixels x1 <= x < x2 of row y; the part outside the clip box is
+    // dropped.
+    void addRun(long y, long x1, long x2);
+    void addPixel(long x, long y) { addRun(y, x, x + 1); }
+    bool empty() const { return runs_.empty(); }
+    void clear() { runs_.clear(); }
+
+    // The runs sorted by row and column, overlapping and touching runs
+    // merged.
+    struct Run {
+        int y, x1, x2;
+    };
+    std::vector<Run> merged() const;
+
+    // Hands the merged runs to pGC->ops->FillSpans, sorted.
+    void fill(DrawablePtr pDraw, GCPtr pGC) const;
+
+private:
+    ClipBox clip_;
+    std::vector<Run> runs_;
+};
+
+// Records a drawing routine's call in the journal.
+void recordCall(const char *name, std::initializer_list<std::intptr_t> args);
+inline std::intptr_t asArg(const void *p) { return reinterpret_cast<std::intptr_t>(p); }
+
+// Draws with some GC components temporarily replaced: the constructor sets
+// them and revalidates the GC for the changed components; the destructor
+// puts the old values back and revalidates again.  This is how the
+// renderer (and a module above it) learns of the change.
+class GCOverride {
+public:
+    GCOverride(GCPtr pGC, DrawablePtr pDraw) : pGC_(pGC), pDraw_(pDraw) {}
+    GCOverride(const GCOverride &) = delete;
+    GCOverride &operator=(const GCOverride &) = delete;
+    ~GCOverride();
+
+    void foreground(uint32_t pixel);
+    void function(int alu);
+    void fillStyle(int style);
+    // Validates for the components changed since the last apply().
+    void apply();
+
+private:
+    GCPtr pGC_;
+    DrawablePtr pDraw_;
+    uint32_t pending_ = 0;
+    uint32_t changed_ = 0;
+    bool savedFg_ = false, savedAlu_ = false, savedFill_ = false;
+    uint32_t oldFg_ = 0;
+    int oldAlu_ = 0, oldFill_ = 0;
+};
+
+// Integer division rounding toward negative and positive infinity.
+inline long floorDiv(long n, long d) {
+    if (d < 0) n = -n, d = -d;
+    long q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+inline long ceilDiv(long n, long d) {
+    if (d < 0) n = -n, d = -d;
+    long q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
+}  // namespace em8::mi

@@ -1,0 +1,137 @@
+// Wide dashed lines.  Dashes are measured along the path in real length,
+// carried on across joints.  Each segment is cut into its dashes; a dash
+// boundary gets the GC's cap style for LineOnOffDash and a square end for
+// LineDoubleDash (where the dashes of the two colours meet); the ends of
+// the whole path get the GC's cap style; a joint takes the join style in
+// the colour of the dash it lies in.
+#include <algorithm>
+#include <cmath>
+
+#include "mi/wide_dash.h"
+
+#include "mi/wide_line.h"
+#include "mi/zero_dash.h"
+
+namespace em8::mi {
+
+namespace {
+
+// The part [t0, t1] of the segment a + d t, 0 <= t <= len, that comes
+// within margin of the clip box; false when none does.
+bool visibleRange(PointF a, VecF d, double len, const ClipBox &clip, double margin, double *t0,
+                  double *t1) {
+    double lo = 0, hi = len;
+    auto limit = [&](double p, double q) {  // p t <= q
+        if (p == 0) return q >= 0;
+        double t = q / p;
+        if (p < 0)
+            lo = std::max(lo, t);
+        else
+            hi = std::min(hi, t);
+        return lo <= hi;
+    };
+    bool ok = limit(-d.x, a.x - (static_cast<double>(clip.x1) - margin)) &&
+              limit(d.x, static_cast<double>(clip.x2) + margin - a.x) &&
+              limit(-d.y, a.y - (static_cast<double>(clip.y1) - margin)) &&
+              limit(d.y, static_cast<double>(clip.y2) + margin - a.y);
+    *t0 = lo, *t1 = hi;
+    return ok;
+}
+
+}  // namespace
+
+void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &path,
+                      const DashPattern &dashes, int join) {
+    ClipBox clip = clipExtents(pDraw, pGC);
+    Coverage on(clip), off(clip);
+    double h = pGC->lineWidth / 2.0;
+    int cap = pGC->capStyle;
+    bool doubleDash = pGC->lineStyle == LineDoubleDash;
+    int dashCap = doubleDash ? CapButt : cap;
+
+    std::vector<PointF> distinct;
+    for (PointF p : path)
+        if (distinct.empty() || p.x != distinct.back().x || p.y != distinct.back().y)
+            distinct.push_back(p);
+    bool closed = distinct.size() > 2 && distinct.front().x == distinct.back().x &&
+                  distinct.front().y == distinct.back().y;
+    if (closed) distinct.pop_back();
+    if (distinct.size() == 1) {
+        addPointCap(distinct[0], cap, h, on);
+        on.fill(pDraw, pGC);
+        return;
+    }
+    std::size_t n = distinct.size();
+    std::size_t segments = closed ? n : n - 1;
+    std::vector<double> startAt(segments + 1, 0.0);
+    for (std::size_t i = 0; i < segments; ++i) {
+        double len = 0;
+        direction(distinct[i], distinct[(i + 1) % n], &len);
+        startAt[i + 1] = startAt[i] + len;
+    }
+    double total = startAt[segments];
+    auto coverageFor = [&](int index) -> Coverage * {
+        if (index % 2 == 0) return &on;
+        return doubleDash ? &off : nullptr;
+    };
+
+    for (std::size_t i = 0; i < segments; ++i) {
+        PointF a = distinct[i];
+        double len = 0;
+        VecF d = direction(a, distinct[(i + 1) % n], &len);
+        double u0 = 0, u1 = 0;
+        if (!visibleRange(a, d, len, clip, h + 2, &u0, &u1)) continue;
+        double s = startAt[i];
+        dashes.pieces(s + u0, s + u1, [&](double ds, double de, int index) {
+            Coverage *cov = coverageFor(index);
+            if (!cov) return;
+            double ls = std::max(ds, s) - s, le = std::min(de, s + len) - s;
+            PointF p0{a.x + d.x * ls, a.y + d.y * ls}, p1{a.x + d.x * le, a.y + d.y * le};
+            if (le > ls) addSegmentBody(p0, p1, h, *cov);
+            bool pathStart = !closed && i == 0 && ds <= 0;
+            bool pathEnd = !closed && i + 1 == segments && de >= total;
+            if (pathStart)
+                addCap(p0, VecF{-d.x, -d.y}, cap, h, *cov);
+            else if (ds >= s)
+                addCap(p0, VecF{-d.x, -d.y}, dashCap, h, *cov);
+            if (pathEnd)
+                addCap(p1, d, cap, h, *cov);
+            else if (de <= s + len)
+                addCap(p1, d, dashCap, h, *cov);
+        });
+    }
+    for (std::size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
+        double at = startAt[k];
+        int index = -1;
+        dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
+            if (index < 0) index = i;
+        });
+        Coverage *cov = index < 0 ? nullptr : coverageFor(index);
+        if (!cov) continue;
+        PointF prev = distinct[(k + n - 1) % n], cur = distinct[k], next = distinct[(k + 1) % n];
+        addJoin(cur, direction(prev, cur), direction(cur, next), join, h, *cov);
+    }
+    fillDashCoverages(pDraw, pGC, on, off);
+}
+
+}  // namespace em8::mi
+
+extern "C" void miWideDash(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
+    using namespace em8::mi;
+    recordCall("miWideDash", {asArg(pDraw), asArg(pGC)});
+    if (npt < 2 || !pptInit) return;
+    std::vector<PointL> path = screenPoints(pDraw, pGC, mode, npt, pptInit);
+    if (pGC->lineWidth == 0) {
+        drawZeroDashPath(pDraw, pGC, path);
+        return;
+    }
+    DashPattern dashes(pGC);
+    if (dashes.solid()) {
+        Coverage cov(clipExtents(pDraw, pGC));
+        bool closed = path.size() > 2 && path.front() == path.back();
+        addWidePath(toReal(path), closed, pGC->lineWidth, pGC->capStyle, pGC->joinStyle, cov);
+        cov.fill(pDraw, pGC);
+        return;
+    }
+    drawWideDashPath(pDraw, pGC, toReal(path), dashes, pGC->joinStyle);
+}

@@ -1,0 +1,40 @@
+// Wide lines as unions of filled pieces: a rectangle along every segment,
+// caps at the open ends, join pieces where segments meet.  Every piece is
+// scanned by the pixel-centre rule into one coverage, so a pixel inside
+// several pieces of a request is drawn once.  Screen coordinates.
+#pragma once
+
+#include <vector>
+
+#include "mi/poly_scan.h"
+
+namespace em8::mi {
+
+struct VecF {
+    double x, y;
+};
+
+// The body of a segment from a to b, half-width h, square ends.
+void addSegmentBody(PointF a, PointF b, double h, Coverage &cov);
+// A cap at end point p of a line leaving p in direction out (unit, pointing
+// away from the line).  CapButt and CapNotLast add nothing.
+void addCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
+// What a line of zero length at p draws: a disc for CapRound, an
+// axis-aligned square for CapProjecting, nothing otherwise.
+void addPointCap(PointF p, int capStyle, double h, Coverage &cov);
+// The join at p between a segment arriving in direction in and one
+// leaving in direction out (both unit vectors).
+void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov);
+
+// A whole wide polyline.  When closed, the path's end is joined to its
+// start instead of capped.
+void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle,
+                 int joinStyle, Coverage &cov);
+
+// Request points as real screen coordinates.
+std::vector<PointF> toReal(const std::vector<PointL> &points);
+
+// The unit vector from a to b, and the distance; {0, 0} for equal points.
+VecF direction(PointF a, PointF b, double *length = nullptr);
+
+}  // namespace em8::mi

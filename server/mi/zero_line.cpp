@@ -1,0 +1,24 @@
+#include "mi/zero_line.h"
+
+namespace em8::mi {
+
+void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &cov) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        bool last = i + 2 == path.size();
+        zeroSegment(path[i], path[i + 1], last && !capNotLast, cov.clip(),
+                    [&cov](long x, long y, long) { cov.addPixel(x, y); });
+    }
+}
+
+}  // namespace em8::mi
+
+extern "C" void miZeroLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
+                           DDXPointPtr pptInit) {
+    using namespace em8::mi;
+    recordCall("miZeroLine", {asArg(pDraw), asArg(pGC)});
+    if (npt < 2 || !pptInit) return;
+    Coverage cov(clipExtents(pDraw, pGC));
+    if (cov.clip().empty()) return;
+    zeroPolyline(screenPoints(pDraw, pGC, mode, npt, pptInit), pGC->capStyle == CapNotLast, cov);
+    cov.fill(pDraw, pGC);
+}
