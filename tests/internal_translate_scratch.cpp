@@ -20,6 +20,9 @@ struct ScratchCase {
     long allocBytes;  // the one Xalloc expected, or -1 for none
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const ScratchCase &c, std::ostream *os) { *os << c.name; }
+
 class SpanScratchCases : public ::testing::TestWithParam<ScratchCase> {
 protected:
     void TearDown() override {

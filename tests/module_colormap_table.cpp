@@ -111,6 +111,9 @@ struct DecomposedCase {
     int shRed, shGreen, shBlue;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const DecomposedCase &c, std::ostream *os) { *os << c.name; }
+
 class DecomposedBuild : public ColormapTable,
                         public ::testing::WithParamInterface<DecomposedCase> {};
 

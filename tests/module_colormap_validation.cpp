@@ -102,6 +102,7 @@ TEST_F(ColormapValidation, WindowWithoutAttributesUsesTheNearestAncestorsColorma
     server::MapWindow(child);
     server::MapWindow(grandchild);
     ASSERT_EQ(grandchild->optional, nullptr);
+    pLastMap = nullptr;  // mapping painted, and so validated, already
     JournalScope recording;
     EXPECT_EQ(lookupFor(grandchild, 0x21), colourOf(0x21, 0x4000));
     auto finds = journalEntries({"FindWindowWithOptional"});

@@ -73,6 +73,9 @@ struct RegionCase {
     std::vector<observe::Span> rows;
 };
 
+// Test names show the case's name, not its bytes.
+void PrintTo(const RegionCase &c, std::ostream *os) { *os << c.name; }
+
 class SiphonRegions : public SiphonArea, public ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(SiphonRegions, RowsTopDownBoxByBox) {

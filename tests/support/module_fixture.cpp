@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/host_wiring.h"
 
 namespace em8::test {
 
@@ -101,36 +100,6 @@ void HandColormap::setSharedCell(int i, uint16_t r, uint16_t g, uint16_t b) {
     // components are what must show.
     cell.co.shco = {&records[0], &records[1], &records[2]};
     cell.fShared = TRUE;
-}
-
-void ModuleFixture::SetUp() {
-    observe::journal().enable(false);
-    observe::journal().clear();
-    observe::journal().onRecord = nullptr;
-    observe::faults().disarmAll();
-    server::ResetServer();
-    pLastMap = nullptr;
-    lastDrawableSerial = 0;
-    em8to24Defer = 0;
-    em8to24DeferCnt = 0;
-    for (int n = 0; n < screenCount(); ++n) {
-        ScreenPtr pScreen = server::AddScreen(screenConfig(n));
-        ASSERT_NE(pScreen, nullptr);
-        ASSERT_TRUE(wireModule(pScreen));
-        screens_.push_back(pScreen);
-    }
-}
-
-void ModuleFixture::TearDown() {
-    observe::journal().enable(false);
-    observe::journal().clear();
-    observe::journal().onRecord = nullptr;
-    observe::faults().disarmAll();
-    em8to24Defer = 0;
-    screens_.clear();
-    server::ResetServer();
-    // The freed colormaps may come back at the same addresses.
-    pLastMap = nullptr;
 }
 
 WindowPtr ModuleFixture::mappedWindow(int x, int y, int w, int h, std::optional<XID> colormap,

@@ -20,6 +20,7 @@
 #include "em8to24.h"
 #include "observe/journal.h"
 #include "server/server.h"
+#include "tools/host_wiring.h"
 
 namespace em8::test {
 
@@ -119,5 +120,38 @@ protected:
 private:
     std::vector<ScreenPtr> screens_;
 };
+
+// Defined here rather than in the support library: they touch module
+// state, which tests linking the module statically must resolve from their
+// own objects.
+inline void ModuleFixture::SetUp() {
+    observe::journal().enable(false);
+    observe::journal().clear();
+    observe::journal().onRecord = nullptr;
+    observe::faults().disarmAll();
+    server::ResetServer();
+    pLastMap = nullptr;
+    lastDrawableSerial = 0;
+    em8to24Defer = 0;
+    em8to24DeferCnt = 0;
+    for (int n = 0; n < screenCount(); ++n) {
+        ScreenPtr pScreen = server::AddScreen(screenConfig(n));
+        ASSERT_NE(pScreen, nullptr);
+        ASSERT_TRUE(wireModule(pScreen));
+        screens_.push_back(pScreen);
+    }
+}
+
+inline void ModuleFixture::TearDown() {
+    observe::journal().enable(false);
+    observe::journal().clear();
+    observe::journal().onRecord = nullptr;
+    observe::faults().disarmAll();
+    em8to24Defer = 0;
+    screens_.clear();
+    server::ResetServer();
+    // The freed colormaps may come back at the same addresses.
+    pLastMap = nullptr;
+}
 
 }  // namespace em8::test
