@@ -1,11 +1,11 @@
 #include "bench_report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iomanip>
 #include <ostream>
-
-#include <unistd.h>
 
 namespace em8::bench {
 

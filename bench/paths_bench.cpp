@@ -28,10 +28,36 @@ struct Scene {
     GCPtr tiled = nullptr;
 };
 
+// The colour every 8-bit value stands for in the scene's colormap.
+xColorItem rampColour(uint32_t pixel) {
+    const auto c = static_cast<uint16_t>(pixel * 257);
+    return {pixel,
+            c,
+            static_cast<uint16_t>(0xffff - c),
+            static_cast<uint16_t>(c ^ 0x5a5a),
+            DoRed | DoGreen | DoBlue,
+            0};
+}
+
+uint32_t targetPixelOf(uint32_t pixel) {
+    const xColorItem c = rampColour(pixel);
+    return uint32_t{c.red} >> 8 | (uint32_t{c.green} >> 8) << 8 | (uint32_t{c.blue} >> 8) << 16;
+}
+
 Scene makeScene(ScreenPtr pScreen) {
     Scene s;
+    ColormapPtr pmap =
+        srv::CreateColormap(pScreen, srv::FindVisual(pScreen, PseudoColor), /*allocAll=*/true);
+    std::vector<xColorItem> ramp;
+    for (uint32_t p = 0; p < 256; ++p) ramp.push_back(rampColour(p));
+    if (!pmap || !srv::StoreColors(pmap, ramp)) {
+        std::fprintf(stderr, "benchmark setup failed: colormap\n");
+        std::exit(1);
+    }
+    srv::InstallColormap(pmap);
     srv::WindowAttributes attrs;
     attrs.backgroundPixel = 0;
+    attrs.colormap = pmap->mid;
     s.window = srv::CreateWindow(pScreen->root, 0, 0, kWidth, kHeight, 0, InputOutput, attrs);
     srv::MapWindow(s.window);
 
@@ -87,6 +113,28 @@ void fill(benchmark::State &state, WindowPtr window, GCPtr gc, std::vector<xRect
     countPixels(state, pixels);
 }
 
+// After one request of each kind, every target pixel of the window must
+// show the colour of its frame-buffer value, or the figures would measure
+// something else than the module's work.
+void checkTarget(ScreenPtr pScreen, const Scene &s, const Request &r) {
+    for (GCPtr gc : {s.solid, s.tiled}) {
+        srv::ValidateGC(&s.window->drawable, gc);
+        std::vector<xRectangle> rects = r.rects;
+        gc->ops->PolyFillRect(&s.window->drawable, gc, static_cast<int>(rects.size()),
+                              rects.data());
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t want = targetPixelOf(srv::FrameBufferPixel(pScreen, x, y));
+                if (srv::TargetPixel(pScreen, x, y) != want) {
+                    std::fprintf(stderr,
+                                 "%s: target (%d, %d) is %06x, its frame-buffer value gives %06x\n",
+                                 r.name.c_str(), x, y, srv::TargetPixel(pScreen, x, y), want);
+                    std::exit(1);
+                }
+            }
+    }
+}
+
 }  // namespace
 }  // namespace em8::bench
 
@@ -102,13 +150,13 @@ int main(int argc, char **argv) {
     static const Scene onRenderer = makeScene(plain);
 
     for (const Request &r : requests()) {
+        checkTarget(wired, onModule, r);
         const std::int64_t pixels = pixelsOf(r);
         for (const bool tiled : {false, true}) {
             const std::string base = r.name + (tiled ? "_tiled" : "_solid");
             benchmark::RegisterBenchmark((base + "/module").c_str(), fill, onModule.window,
                                          tiled ? onModule.tiled : onModule.solid, r.rects, pixels);
-            benchmark::RegisterBenchmark((base + "/renderer_only").c_str(), fill,
-                                         onRenderer.window,
+            benchmark::RegisterBenchmark((base + "/renderer_only").c_str(), fill, onRenderer.window,
                                          tiled ? onRenderer.tiled : onRenderer.solid, r.rects,
                                          pixels);
         }

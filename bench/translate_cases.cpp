@@ -40,11 +40,11 @@ TranslateCase randomRects(std::string name, int width, int height, int count, in
 
 const std::vector<TranslateCase> &translateCases() {
     static const std::vector<TranslateCase> cases = {
-        oneArea("L1_row_256px", 256, 1),           // 256 B in, 1 KiB out
-        oneArea("L2_row_4096px", 4096, 1),         // 4 KiB in, 16 KiB out
-        oneArea("screen_640x480", 640, 480),       // 300 KiB in, 1.2 MiB out
-        oneArea("memory_2048x2048", 2048, 2048),   // 4 MiB in, 16 MiB out
-        tiles("small_tiles_8x8", 256, 8),          // 1024 tiles of 64 pixels
+        oneArea("L1_row_256px", 256, 1),          // 256 B in, 1 KiB out
+        oneArea("L2_row_4096px", 4096, 1),        // 4 KiB in, 16 KiB out
+        oneArea("screen_640x480", 640, 480),      // 300 KiB in, 1.2 MiB out
+        oneArea("memory_2048x2048", 2048, 2048),  // 4 MiB in, 16 MiB out
+        tiles("small_tiles_8x8", 256, 8),         // 1024 tiles of 64 pixels
         randomRects("random_rects_500", 1024, 768, 500, 100),
     };
     return cases;

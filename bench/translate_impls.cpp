@@ -18,7 +18,9 @@ using RowLoop = void (*)(const std::uint8_t *, std::uint32_t *, int, const std::
 class RowTranslator : public Translator {
 public:
     RowTranslator(RowLoop loop, const TranslateCase &c, const Frame &f)
-        : loop_(loop), case_(c), frame_(f),
+        : loop_(loop),
+          case_(c),
+          frame_(f),
           dst_(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height)) {}
 
     void run() override {
@@ -47,7 +49,8 @@ private:
 class PixmanTranslator : public Translator {
 public:
     PixmanTranslator(const TranslateCase &c, const Frame &f)
-        : case_(c), dst_(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height)),
+        : case_(c),
+          dst_(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height)),
           indexed_(std::make_unique<pixman_indexed_t>()) {
         indexed_->color = 1;
         for (int i = 0; i < 256; ++i) {
@@ -56,12 +59,12 @@ public:
             indexed_->rgba[i] = 0xff000000u | r << 16 | g << 8 | b;  // a8r8g8b8
         }
         // pixman only reads the source; its interface is not const.
-        src_ = pixman_image_create_bits(PIXMAN_c8, c.width, c.height,
-                                        reinterpret_cast<std::uint32_t *>(
-                                            const_cast<std::uint8_t *>(f.src.data())),
-                                        f.srcStride);
-        dstImage_ = pixman_image_create_bits(PIXMAN_x8b8g8r8, c.width, c.height, dst_.data(),
-                                             c.width * 4);
+        src_ = pixman_image_create_bits(
+            PIXMAN_c8, c.width, c.height,
+            reinterpret_cast<std::uint32_t *>(const_cast<std::uint8_t *>(f.src.data())),
+            f.srcStride);
+        dstImage_ =
+            pixman_image_create_bits(PIXMAN_x8b8g8r8, c.width, c.height, dst_.data(), c.width * 4);
         if (!src_ || !dstImage_) setupFailed("pixman images");
         pixman_image_set_indexed(src_, indexed_.get());
     }
@@ -91,9 +94,8 @@ class SdlTranslator : public Translator {
 public:
     SdlTranslator(const TranslateCase &c, const Frame &f)
         : case_(c), dst_(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height)) {
-        src_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t *>(f.src.data()),
-                                                  c.width, c.height, 8, f.srcStride,
-                                                  SDL_PIXELFORMAT_INDEX8);
+        src_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t *>(f.src.data()), c.width,
+                                                  c.height, 8, f.srcStride, SDL_PIXELFORMAT_INDEX8);
         dstSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(dst_.data(), c.width, c.height, 32,
                                                          c.width * 4, SDL_PIXELFORMAT_XBGR8888);
         if (!src_ || !dstSurface_) setupFailed(SDL_GetError());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kOrigin = -16; // grid covers [kOrigin, kOrigin + kSide) on both axes
+constexpr int kOrigin = -16;  // grid covers [kOrigin, kOrigin + kSide) on both axes
 constexpr int kSide = 128;
 
 struct Bitmap {
@@ -71,7 +71,9 @@ Bitmap shifted(const Bitmap &a, int dx, int dy) {
     return r;
 }
 
-const BoxRec *boxesOf(const RegionRec *r) { return r->data ? REGION_BOXPTR(r) : &r->extents; }
+const BoxRec *boxesOf(const RegionRec *r) {
+    return r->data ? REGION_BOXPTR(r) : &r->extents;
+}
 
 // The region's boxes against the model, its representation and its widest band.
 void check(RegionPtr r, const Bitmap &want, FuzzedDataProvider &in) {
@@ -151,14 +153,16 @@ void checkClipSpans(RegionPtr r, const Bitmap &inRegion, FuzzedDataProvider &in)
     const size_t room = static_cast<size_t>(n) * static_cast<size_t>(miFindMaxBand(r));
     auto outPoints = std::make_unique<DDXPointRec[]>(room);
     auto outWidths = std::make_unique<int[]>(room);
-    const int k = miClipSpans(r, points.data(), widths.data(), n, outPoints.get(),
-                              outWidths.get(), sorted ? 1 : 0);
-    if (k < 0 || static_cast<size_t>(k) > room) fail("miClipSpans count", k, static_cast<int>(room));
+    const int k = miClipSpans(r, points.data(), widths.data(), n, outPoints.get(), outWidths.get(),
+                              sorted ? 1 : 0);
+    if (k < 0 || static_cast<size_t>(k) > room)
+        fail("miClipSpans count", k, static_cast<int>(room));
     std::vector<int> got(kSide * kSide, 0);
     for (int i = 0; i < k; ++i) {
         if (outWidths[i] < 0) fail("negative clipped width", outPoints[i].x, outPoints[i].y);
         for (int x = outPoints[i].x; x < outPoints[i].x + outWidths[i]; ++x) {
-            if (!Bitmap::inside(x, outPoints[i].y)) fail("clipped span leaves the grid", x, outPoints[i].y);
+            if (!Bitmap::inside(x, outPoints[i].y))
+                fail("clipped span leaves the grid", x, outPoints[i].y);
             ++got[(outPoints[i].y - kOrigin) * kSide + (x - kOrigin)];
         }
     }
@@ -193,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!miIntersect(regA, regA, regB)) fail("miIntersect in place failed");
     check(regA, ab, in);
 
-    const int dx = in.ConsumeIntegralInRange<int>(-4, 4), dy = in.ConsumeIntegralInRange<int>(-4, 4);
+    const int dx = in.ConsumeIntegralInRange<int>(-4, 4),
+              dy = in.ConsumeIntegralInRange<int>(-4, 4);
     miTranslateRegion(&meet, dx, dy);
     check(&meet, shifted(ab, dx, dy), in);
     miTranslateRegion(&meet, -dx, -dy);
