@@ -20,13 +20,15 @@ void countPixels(benchmark::State &state, std::int64_t pixelsPerIteration) {
 void RatioReporter::ReportRuns(const std::vector<Run> &runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-        const std::string name = run.benchmark_name();
+        // With repetitions the median stands for the case; it is reported
+        // after the single runs and replaces them.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) continue;
+        const std::string &name = run.run_name.function_name;
         const auto slash = name.find('/');
         if (slash == std::string::npos) continue;
         const std::string caseName = name.substr(0, slash);
-        std::string impl = name.substr(slash + 1);
-        impl = impl.substr(0, impl.find('/'));  // drop suffixes such as "/iterations:N"
+        const std::string impl = name.substr(slash + 1);
         const auto rate = run.counters.find("items_per_second");
         if (rate == run.counters.end()) continue;
         if (std::find(caseOrder_.begin(), caseOrder_.end(), caseName) == caseOrder_.end())

@@ -1,6 +1,7 @@
 // A console reporter that, after the usual lines, prints each case's
 // throughput per implementation in Mpix/s and the ratio of a baseline
-// implementation to each other one, all from the same run.  Benchmark
+// implementation to each other one, all from the same run (with
+// repetitions, from the medians).  Benchmark
 // names are "case/implementation".
 #pragma once
 
