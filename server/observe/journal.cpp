@@ -13,6 +13,11 @@ Faults &faults() {
 }
 
 Entry &Journal::record(Entry e) {
+    if (!keep_) {
+        scratch_ = std::move(e);
+        if (onRecord) onRecord(scratch_);
+        return scratch_;
+    }
     entries_.push_back(std::move(e));
     if (onRecord) onRecord(entries_.back());
     return entries_.back();

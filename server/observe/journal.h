@@ -33,6 +33,9 @@ public:
     void enable(bool on = true) { on_ = on; }
     bool enabled() const { return on_; }
     void clear() { entries_.clear(); }
+    // With keep off, entries are passed to onRecord but not stored (for
+    // counting over long runs); on by default.
+    void keepEntries(bool keep) { keep_ = keep; }
     const std::vector<Entry> &entries() const { return entries_; }
     // Entries with this name, in order.
     std::vector<Entry> named(std::string_view name) const;
@@ -47,7 +50,9 @@ public:
 
 private:
     bool on_ = false;
+    bool keep_ = true;
     std::vector<Entry> entries_;
+    Entry scratch_;
 };
 
 Journal &journal();
