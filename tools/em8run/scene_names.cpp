@@ -1,0 +1,194 @@
+// Named objects of a scene, the request table, and the argument readers
+// that turn names into server records.
+#include <algorithm>
+#include <cctype>
+
+#include "scene_error.h"
+#include "scene_state.h"
+
+namespace em8run {
+
+const char *kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Screen: return "screen";
+    case Kind::Visual: return "visual";
+    case Kind::Colormap: return "colormap";
+    case Kind::Window: return "window";
+    case Kind::Pixmap: return "pixmap";
+    case Kind::Gc: return "GC";
+    case Kind::Pixel: return "pixel";
+    }
+    return "object";
+}
+
+namespace {
+
+bool validName(const std::string &name) {
+    if (name.empty() || name.size() > 64) return false;
+    if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+    });
+}
+
+// Words that mean something themselves wherever a name may stand.
+bool reservedName(const std::string &name) {
+    static const char *const reserved[] = {"none", "parent", "default", "input-only"};
+    return std::any_of(std::begin(reserved), std::end(reserved),
+                       [&](const char *r) { return name == r; });
+}
+
+}  // namespace
+
+Scene::Scene() = default;
+
+Scene::~Scene() { em8::server::ResetServer(); }
+
+const std::map<std::string, Scene::Handler, std::less<>> &Scene::handlers() {
+    static const std::map<std::string, Handler, std::less<>> table = {
+        {"screen", &Scene::cmdScreen},
+        {"reset", &Scene::cmdReset},
+        {"visual", &Scene::cmdVisual},
+        {"colormap", &Scene::cmdColormap},
+        {"store", &Scene::cmdStore},
+        {"store-ramp", &Scene::cmdStoreRamp},
+        {"alloc-cells", &Scene::cmdAllocCells},
+        {"alloc-color", &Scene::cmdAllocColor},
+        {"install", &Scene::cmdInstall},
+        {"uninstall", &Scene::cmdUninstall},
+        {"free-colormap", &Scene::cmdFreeColormap},
+        {"window", &Scene::cmdWindow},
+        {"map", &Scene::cmdMap},
+        {"unmap", &Scene::cmdUnmap},
+        {"raise", &Scene::cmdRaise},
+        {"lower", &Scene::cmdLower},
+        {"move", &Scene::cmdMove},
+        {"resize", &Scene::cmdResize},
+        {"destroy", &Scene::cmdDestroy},
+        {"window-colormap", &Scene::cmdWindowColormap},
+        {"window-background", &Scene::cmdWindowBackground},
+        {"clear", &Scene::cmdClear},
+        {"save-backing", &Scene::cmdSaveBacking},
+        {"restore-backing", &Scene::cmdRestoreBacking},
+        {"pixmap", &Scene::cmdPixmap},
+        {"free-pixmap", &Scene::cmdFreePixmap},
+        {"xwd", &Scene::cmdXwd},
+        {"gc", &Scene::cmdGc},
+        {"change", &Scene::cmdChange},
+        {"clip-rects", &Scene::cmdClipRects},
+        {"free-gc", &Scene::cmdFreeGc},
+        {"points", &Scene::cmdPoints},
+        {"lines", &Scene::cmdLines},
+        {"segments", &Scene::cmdSegments},
+        {"rectangles", &Scene::cmdRectangles},
+        {"arcs", &Scene::cmdArcs},
+        {"polygon", &Scene::cmdPolygon},
+        {"fill-rectangles", &Scene::cmdFillRectangles},
+        {"fill-arcs", &Scene::cmdFillArcs},
+        {"text", &Scene::cmdText},
+        {"text16", &Scene::cmdText16},
+        {"image-text", &Scene::cmdImageText},
+        {"image-text16", &Scene::cmdImageText16},
+        {"put-image", &Scene::cmdPutImage},
+        {"copy-area", &Scene::cmdCopyArea},
+        {"copy-plane", &Scene::cmdCopyPlane},
+        {"fill-spans", &Scene::cmdFillSpans},
+        {"set-spans", &Scene::cmdSetSpans},
+        {"push-pixels", &Scene::cmdPushPixels},
+    };
+    return table;
+}
+
+void Scene::run(SceneArgs &args) {
+    const auto &table = handlers();
+    auto it = table.find(args.command());
+    if (it == table.end()) throw RunError("unknown command '" + args.command() + "'");
+    (this->*(it->second))(args);
+    args.finish();
+}
+
+SceneObject &Scene::define(const std::string &name, Kind kind) {
+    if (!validName(name) || reservedName(name))
+        throw RunError("bad name '" + name + "' (letters, digits, '_', '-', '.'; not a keyword)");
+    auto [it, inserted] = objects_.try_emplace(name);
+    if (!inserted)
+        throw RunError("name '" + name + "' is already a " + kindName(it->second.kind));
+    it->second.kind = kind;
+    return it->second;
+}
+
+SceneObject &Scene::findAny(const std::string &name) {
+    auto it = objects_.find(name);
+    if (it == objects_.end()) throw RunError("unknown name '" + name + "'");
+    return it->second;
+}
+
+SceneObject &Scene::find(const std::string &name, Kind kind) {
+    SceneObject &o = findAny(name);
+    if (o.kind != kind)
+        throw RunError("'" + name + "' is a " + kindName(o.kind) + ", not a " + kindName(kind));
+    return o;
+}
+
+void Scene::forget(const std::string &name) { objects_.erase(name); }
+
+ScreenPtr Scene::screenArg(const std::string &name) { return find(name, Kind::Screen).screen; }
+
+WindowPtr Scene::windowArg(const std::string &name) {
+    SceneObject &o = findAny(name);
+    if (o.kind == Kind::Screen) return o.screen->root;
+    if (o.kind != Kind::Window)
+        throw RunError("'" + name + "' is a " + kindName(o.kind) + ", not a window");
+    return o.window;
+}
+
+ColormapPtr Scene::colormapArg(const std::string &name) {
+    SceneObject &o = findAny(name);
+    if (o.kind == Kind::Screen) {
+        auto *pmap = static_cast<ColormapPtr>(LookupIDByType(o.screen->defColormap, RT_COLORMAP));
+        if (!pmap) throw RunError("screen '" + name + "' has no default colormap");
+        return pmap;
+    }
+    if (o.kind != Kind::Colormap)
+        throw RunError("'" + name + "' is a " + kindName(o.kind) + ", not a colormap");
+    return o.colormap;
+}
+
+DrawablePtr Scene::drawableArg(const std::string &name, bool drawing) {
+    SceneObject &o = findAny(name);
+    if (o.kind == Kind::Pixmap) return &o.pixmap->drawable;
+    if (o.kind != Kind::Window && o.kind != Kind::Screen)
+        throw RunError("'" + name + "' is a " + kindName(o.kind) + ", not a window or pixmap");
+    WindowPtr pWin = windowArg(name);
+    if (drawing && pWin->drawable.c_class == InputOnly)
+        throw RunError("window '" + name + "' is InputOnly and cannot be drawn on");
+    return &pWin->drawable;
+}
+
+SceneObject &Scene::pixmapArg(const std::string &name) { return find(name, Kind::Pixmap); }
+
+GCPtr Scene::gcArg(const std::string &name) { return find(name, Kind::Gc).gc; }
+
+uint32_t Scene::pixelArg(const std::string &text, const std::string &what, uint32_t max) {
+    if (!text.empty() && (std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_')) {
+        uint32_t pixel = find(text, Kind::Pixel).pixel;
+        if (pixel > max) throw RunError(what + " '" + text + "' out of range");
+        return pixel;
+    }
+    return static_cast<uint32_t>(parseBounded(text, what, 0, max));
+}
+
+std::string Scene::pathArg(const std::string &text) const {
+    if (text.empty()) throw RunError("empty file name");
+    if (text[0] == '/') return text;
+    return baseDir_ + "/" + text;
+}
+
+void Scene::addWork(int64_t amount) {
+    if (amount < 0 || amount > SceneLimits::kMaxWork - work_)
+        throw RunError("the scene asks for too much drawing work (limit " +
+                       std::to_string(SceneLimits::kMaxWork) + " pixel operations)");
+    work_ += amount;
+}
+
+}  // namespace em8run
