@@ -87,7 +87,9 @@ TEST_F(CreateGC, VectorIsReleasedExactlyOnce) {
         EXPECT_EQ(releases, 1u);
         // Whatever else is released is a shared vector, which stays.
         for (const auto &e : journalEntries({"miDestroyGCOps"})) {
-            if (e.args[0] != asArg(held)) EXPECT_EQ(e.args[1], 0);
+            if (e.args[0] != asArg(held)) {
+                EXPECT_EQ(e.args[1], 0);
+            }
         }
         EXPECT_EQ(privateCopy, c.drawables == 1 ? 1 : 0);
         EXPECT_EQ(journalCount("cfbDestroyGC"), 1u);
