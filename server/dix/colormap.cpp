@@ -235,12 +235,18 @@ std::vector<ColormapPtr> *mapsOf(ScreenPtr pScreen) {
     return &screenMaps[static_cast<size_t>(pScreen->myNum)];
 }
 
+bool ownVisual(ScreenPtr pScreen, VisualPtr pVisual) {
+    for (int i = 0; i < pScreen->numVisuals; ++i)
+        if (&pScreen->visuals[i] == pVisual) return true;
+    return false;
+}
+
 }  // namespace
 
 ColormapPtr CreateColormap(ScreenPtr pScreen, VisualPtr pVisual, bool allocAll) {
     std::vector<ColormapPtr> *maps = mapsOf(pScreen);
-    if (!maps || !pVisual || pVisual->c_class < StaticGray || pVisual->c_class > DirectColor ||
-        pVisual->ColormapEntries < 1)
+    if (!maps || !ownVisual(pScreen, pVisual) || pVisual->c_class < StaticGray ||
+        pVisual->c_class > DirectColor || pVisual->ColormapEntries < 1)
         return nullptr;
     auto *st = new ColormapState;
     st->cells = std::max<int>(pVisual->ColormapEntries, kMinCells);
