@@ -151,6 +151,16 @@ std::vector<uint16_t> readText(const SceneArgs &a, size_t first, bool wide) {
     return chars;
 }
 
+// Span lists reach the span operations in screen coordinates (the checks
+// above made sure the sums fit 16 bits).
+void toScreen(std::vector<DDXPointRec> &pts, DrawablePtr pDraw) {
+    if (pDraw->type == DRAWABLE_PIXMAP) return;
+    for (DDXPointRec &p : pts) {
+        p.x = static_cast<int16_t>(p.x + pDraw->x);
+        p.y = static_cast<int16_t>(p.y + pDraw->y);
+    }
+}
+
 int64_t lineMargin(GCPtr pGC) { return int64_t{pGC->lineWidth} + 1; }
 
 }  // namespace
@@ -459,6 +469,8 @@ void Scene::cmdFillSpans(SceneArgs &a) {
         work += c.area(widths[i], 1);
     }
     addWork(work);
+    // Span operations take screen coordinates, as the drawing layer passes them.
+    toScreen(pts, pDraw);
     srv::ValidateGC(pDraw, pGC);
     pGC->ops->FillSpans(pDraw, pGC, static_cast<int>(n), pts.data(), widths.data(), sorted);
     countRequest("fill-spans");
@@ -493,6 +505,7 @@ void Scene::cmdSetSpans(SceneArgs &a) {
         work += c.area(widths[i], 1);
     }
     addWork(work);
+    toScreen(pts, pDraw);
     srv::ValidateGC(pDraw, pGC);
     pGC->ops->SetSpans(pDraw, pGC, source.data(), pts.data(), widths.data(), static_cast<int>(n),
                        sorted);
