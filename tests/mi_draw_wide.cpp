@@ -1,0 +1,276 @@
+// Wide lines and wide dashes against per-pixel models: a pixel is drawn
+// when its centre lies inside the line's outline (centres exactly on a
+// left or top edge inside, on a right or bottom edge outside).  Slanted
+// outlines are compared everywhere except at pixels whose centre lies
+// within 1e-7 of the outline.  EM8_SEED=n reruns one case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "support/seeds.h"
+#include "support/shape_model.h"
+
+namespace em8::test {
+namespace {
+
+struct V {
+    double x, y;
+};
+V sub(V a, V b) { return {a.x - b.x, a.y - b.y}; }
+double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
+double cross(V a, V b) { return a.x * b.y - a.y * b.x; }
+V unit(V a) {
+    double l = std::hypot(a.x, a.y);
+    return {a.x / l, a.y / l};
+}
+
+// The body of a segment with square ends: within h of the centre line,
+// between the end points.
+bool inBody(V p, V a, V b, double h) {
+    V d = unit(sub(b, a));
+    V q = sub(p, a);
+    double along = dot(q, d), len = std::hypot(b.x - a.x, b.y - a.y);
+    return along >= 0 && along <= len && std::fabs(cross(d, q)) <= h;
+}
+
+// The miter or bevel piece at P between segments arriving along d1 and
+// leaving along d2, a convex piece given by the half-planes of its edges:
+// past P along d1, before P along d2, and within h of both outer edges
+// (miter) or on P's side of the line through the two outer corners
+// (bevel).
+bool inJoin(V p, V P, V d1, V d2, double h, bool miter) {
+    double turn = cross(d1, d2);
+    if (turn == 0) return false;
+    V q = sub(p, P);
+    if (dot(q, d1) < 0 || dot(q, d2) > 0) return false;
+    double s = turn > 0 ? -1 : 1;  // outer side, along the left normals
+    V n1{-d1.y, d1.x}, n2{-d2.y, d2.x};
+    double o1 = s * dot(q, n1), o2 = s * dot(q, n2);
+    if (miter) return o1 <= h && o2 <= h;
+    V A{P.x + s * h * n1.x, P.y + s * h * n1.y}, B{P.x + s * h * n2.x, P.y + s * h * n2.y};
+    return cross(sub(B, A), sub(p, A)) * cross(sub(B, A), sub(P, A)) >= 0;
+}
+
+class WideLines : public DrawingFixture {
+protected:
+    // Out of line: inlined into the tests, gcc 12 misreads the default dash
+    // list of GCValues as uninitialised.
+    [[gnu::noinline]] void widen(int width, int cap, int join, int style = LineSolid) {
+        server::GCValues v;
+        v.lineWidth = width;
+        v.capStyle = cap;
+        v.joinStyle = join;
+        v.lineStyle = style;
+        change(GCLineWidth | GCCapStyle | GCJoinStyle | GCLineStyle, v);
+    }
+    void polyline(const std::vector<Pt> &path) {
+        std::vector<DDXPointRec> pts;
+        for (Pt p : path) pts.push_back({int16_t(p.x), int16_t(p.y)});
+        gc->ops->Polylines(draw(), gc, CoordModeOrigin, int(pts.size()), pts.data());
+    }
+    // Pixels whose centres lie in [x1, x2) × [y1, y2).
+    static PixelMask box(double x1, double y1, double x2, double y2) {
+        PixelMask m(kWinW, kWinH);
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x)
+                if (x + 0.5 >= x1 && x + 0.5 < x2 && y + 0.5 >= y1 && y + 0.5 < y2) m.set(x, y);
+        return m;
+    }
+};
+
+TEST_F(WideLines, AxisAlignedLinesCoverExactlyTheirRectangle) {
+    struct Case {
+        int width, cap;
+        Pt a, b;
+    };
+    const std::vector<Case> cases = {
+        {1, CapButt, {10, 10}, {50, 10}},       {2, CapButt, {10, 20}, {50, 20}},
+        {3, CapButt, {50, 30}, {10, 30}},       {6, CapProjecting, {20, 40}, {20, 90}},
+        {5, CapProjecting, {70, 60}, {30, 60}}, {4, CapNotLast, {100, 100}, {100, 70}},
+        {9, CapButt, {-20, 50}, {200, 50}},
+    };
+    for (const Case &c : cases) {
+        widen(c.width, c.cap, JoinMiter);
+        paintWindow(kPaper);
+        polyline({c.a, c.b});
+        double h = c.width / 2.0, ext = c.cap == CapProjecting ? h : 0;
+        double x1 = std::min(c.a.x, c.b.x), x2 = std::max(c.a.x, c.b.x);
+        double y1 = std::min(c.a.y, c.b.y), y2 = std::max(c.a.y, c.b.y);
+        PixelMask want = c.a.y == c.b.y ? box(x1 - ext, y1 - h, x2 + ext, y1 + h)
+                                        : box(x1 - h, y1 - ext, x1 + h, y2 + ext);
+        EXPECT_TRUE(sameMask(pixelsEqual(kInk), want))
+            << "width " << c.width << " cap " << c.cap << " from " << c.a.x << "," << c.a.y;
+    }
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+TEST_F(WideLines, RightAngleMiterIsASquareCorner) {
+    widen(7, CapButt, JoinMiter);
+    polyline({{20, 20}, {80, 20}, {80, 90}});
+    PixelMask want = box(20, 16.5, 83.5, 23.5);
+    want |= box(76.5, 16.5, 83.5, 90);
+    EXPECT_TRUE(sameMask(pixelsEqual(kInk), want));
+}
+
+TEST_F(WideLines, RoundCapsAndJoinsCoverEverythingNearThePath) {
+    SeedPlan plan = seedPlan(60);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        int width = 1 + int(rng() % 15);
+        std::vector<Pt> path(2 + rng() % 4);
+        for (Pt &p : path) p = {long(rng() % 180) - 10, long(rng() % 140) - 10};
+        widen(width, CapRound, JoinRound);
+        paintWindow(kPaper);
+        polyline(path);
+        double h = width / 2.0;
+        ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+            for (size_t i = 0; i + 1 < path.size(); ++i)
+                if (distanceToSegment(x, y, path[i].x, path[i].y, path[i + 1].x, path[i + 1].y) < h)
+                    return true;
+            return false;
+        });
+        ASSERT_TRUE(matchesModel(pixelsEqual(kInk), want)) << "seed " << seed;
+    }
+}
+
+TEST_F(WideLines, MiterAndBevelJoinsMatchTheirHalfPlanes) {
+    SeedPlan plan = seedPlan(80);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        int width = 2 + int(rng() % 14);
+        bool miter = seed % 2 == 0;
+        std::vector<Pt> path(3);
+        for (Pt &p : path) p = {20 + long(rng() % 120), 15 + long(rng() % 90)};
+        V a{double(path[0].x), double(path[0].y)}, P{double(path[1].x), double(path[1].y)},
+            b{double(path[2].x), double(path[2].y)};
+        if ((a.x == P.x && a.y == P.y) || (b.x == P.x && b.y == P.y)) continue;
+        if (plan.verbose)
+            std::cout << "width " << width << " path " << a.x << "," << a.y << " " << P.x << ","
+                      << P.y << " " << b.x << "," << b.y << "\n";
+        widen(width, CapButt, miter ? JoinMiter : JoinBevel);
+        paintWindow(kPaper);
+        polyline(path);
+        double h = width / 2.0;
+        V d1 = unit(sub(P, a)), d2 = unit(sub(b, P));
+        // Lines meeting at under 11 degrees are bevelled, not mitred.
+        bool sharp = dot(d1, d2) < -std::cos(11.0 * M_PI / 180);
+        ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+            V p{x, y};
+            return inBody(p, a, P, h) || inBody(p, P, b, h) ||
+                   inJoin(p, P, d1, d2, h, miter && !sharp);
+        });
+        ASSERT_TRUE(matchesModel(pixelsEqual(kInk), want))
+            << "seed " << seed << (miter ? " miter" : " bevel");
+    }
+}
+
+TEST_F(WideLines, ZeroLengthLinesDrawTheirCap) {
+    struct Case {
+        int cap;
+        int expectedShape;  // 0 nothing, 1 disc, 2 square
+    };
+    for (Case c : {Case{CapButt, 0}, Case{CapNotLast, 0}, Case{CapRound, 1}, Case{CapProjecting, 2}}) {
+        widen(9, c.cap, JoinMiter);
+        paintWindow(kPaper);
+        polyline({{60, 60}, {60, 60}, {60, 60}});
+        PixelMask want(kWinW, kWinH);
+        if (c.expectedShape == 1)
+            want = modelOf(kWinW, kWinH, [](double x, double y) {
+                       return std::hypot(x - 60, y - 60) < 4.5;
+                   }).in;
+        if (c.expectedShape == 2) want = box(55.5, 55.5, 64.5, 64.5);
+        EXPECT_TRUE(sameMask(pixelsEqual(kInk), want)) << "cap " << c.cap;
+    }
+}
+
+TEST_F(WideLines, XorDrawsEveryPixelOfACrossingPathOnce) {
+    server::GCValues v;
+    v.function = GXxor;
+    change(GCFunction, v);
+    widen(8, CapRound, JoinRound);
+    std::vector<Pt> path = {{20, 20}, {130, 100}, {130, 20}, {20, 100}, {20, 20}};
+    polyline(path);
+    ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            if (distanceToSegment(x, y, path[i].x, path[i].y, path[i + 1].x, path[i + 1].y) < 4)
+                return true;
+        return false;
+    });
+    EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want));
+}
+
+TEST_F(WideLines, DashesAlongTheLengthWithTheirCaps) {
+    struct Case {
+        int style, cap;
+        std::vector<uint8_t> dashes;
+        int offset;
+        Pt a, b;
+    };
+    const std::vector<Case> cases = {
+        {LineOnOffDash, CapButt, {10, 6}, 0, {5, 40}, {150, 40}},
+        {LineOnOffDash, CapButt, {7, 3, 2}, 4, {140, 60}, {8, 60}},
+        {LineDoubleDash, CapButt, {9, 5}, 2, {30, 10}, {30, 110}},
+        {LineOnOffDash, CapProjecting, {12, 12}, 0, {10, 80}, {150, 80}},
+        {LineOnOffDash, CapButt, {11, 4}, 0, {10, 10}, {140, 105}},
+        {LineDoubleDash, CapRound, {8, 8}, 3, {150, 5}, {20, 100}},
+    };
+    const double h = 3;  // width 6
+    for (const Case &c : cases) {
+        server::GCValues v;
+        v.lineWidth = 6;
+        v.lineStyle = c.style;
+        v.capStyle = c.cap;
+        v.dashes = c.dashes;
+        v.dashOffset = c.offset;
+        change(GCLineWidth | GCLineStyle | GCCapStyle | GCDashList | GCDashOffset, v);
+        paintWindow(kPaper);
+        polyline({c.a, c.b});
+        std::vector<int> list(c.dashes.begin(), c.dashes.end());
+        if (list.size() % 2) list.insert(list.end(), c.dashes.begin(), c.dashes.end());
+        V a{double(c.a.x), double(c.a.y)}, b{double(c.b.x), double(c.b.y)};
+        V d = unit(sub(b, a));
+        double len = std::hypot(b.x - a.x, b.y - a.y);
+        // Dash k covers [start_k, end_k) of the length, shifted back by
+        // the offset; each drawn dash is a body plus the dash's caps (the
+        // line's own cap at its two ends for double dashes).
+        auto inDash = [&](V p, bool wantOn) {
+            double period = 0;
+            for (int x : list) period += x;
+            double start = -std::fmod(double(c.offset), period);
+            bool any = false;
+            for (size_t k = 0; start < len; k = (k + 1) % list.size()) {
+                double end = start + list[k];
+                bool on = k % 2 == 0;
+                if (on == wantOn || c.style == LineOnOffDash) {
+                    if (on == wantOn) {
+                        double s = std::max(start, 0.0), e = std::min(end, len);
+                        V ps{a.x + d.x * s, a.y + d.y * s}, pe{a.x + d.x * e, a.y + d.y * e};
+                        int capS = (c.style == LineDoubleDash && s > 0) ? CapButt : c.cap;
+                        int capE = (c.style == LineDoubleDash && e < len) ? CapButt : c.cap;
+                        double es = capS == CapProjecting ? h : 0, ee = capE == CapProjecting ? h : 0;
+                        V qs{ps.x - d.x * es, ps.y - d.y * es}, qe{pe.x + d.x * ee, pe.y + d.y * ee};
+                        if (e > s && inBody(p, qs, qe, h)) any = true;
+                        if (capS == CapRound && std::hypot(p.x - ps.x, p.y - ps.y) < h) any = true;
+                        if (capE == CapRound && std::hypot(p.x - pe.x, p.y - pe.y) < h) any = true;
+                    }
+                }
+                start = end;
+            }
+            return any;
+        };
+        ModelMasks on = modelOf(kWinW, kWinH, [&](double x, double y) { return inDash({x, y}, true); });
+        EXPECT_TRUE(matchesModel(pixelsEqual(kInk), on)) << "dashes from " << c.a.x << "," << c.a.y;
+        if (c.style == LineDoubleDash) {
+            ModelMasks off = modelOf(kWinW, kWinH, [&](double x, double y) {
+                return inDash({x, y}, false) && !inDash({x, y}, true);
+            });
+            EXPECT_TRUE(matchesModel(pixelsEqual(kBack), off));
+        } else {
+            EXPECT_EQ(pixelsEqual(kBack).count(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace em8::test
