@@ -131,6 +131,10 @@ TEST(RegionRandom, ClipSpansAndMaxBandMatchThePixelModel) {
                            static_cast<uint16_t>(pick(0, std::min(20, Grid::W - x))),
                            static_cast<uint16_t>(pick(0, std::min(12, Grid::H - y)))};
         }
+        if (plan.verbose) {
+            for (const auto &r : rects)
+                std::printf("rect (%d,%d) %ux%u\n", r.x, r.y, unsigned{r.width}, unsigned{r.height});
+        }
         const Grid model = modelOf(rects);
         RegionPtr reg = miRectsToRegion(static_cast<int>(rects.size()), rects.data(), 0);
         ASSERT_NE(reg, nullptr);
@@ -158,6 +162,7 @@ TEST(RegionRandom, ClipSpansAndMaxBandMatchThePixelModel) {
             pts[i] = DDXPointRec{static_cast<int16_t>(pick(-10, Grid::W + 4)),
                                  static_cast<int16_t>(pick(-3, Grid::H + 2))};
             widths[i] = pick(-3, 40);
+            if (plan.verbose) std::printf("span (%d,%d) width %d\n", pts[i].x, pts[i].y, widths[i]);
         }
         // Guards after the bound catch writes past n × maxBand.
         const std::size_t bound = static_cast<std::size_t>(n) * static_cast<std::size_t>(maxBand);

@@ -1,6 +1,7 @@
 // GC lifecycle as the dispatch layer drives it: creation with protocol
 // defaults and the screen's private areas, component changes, client clip
 // rectangles, validation before use, and freeing.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -25,10 +26,15 @@ std::unordered_set<GCPtr> &liveGCs() {
     return live;
 }
 
+// Slots every devPrivates array has at least, so that an index handed out
+// after a GC was made reads as null in it rather than past its end.
+constexpr std::size_t kMinPrivateSlots = 16;
+
 // One zeroed block: the record, the devPrivates array (a slot for every
 // index of this generation) and the areas reserved on the screen.
 GCPtr allocateGC(ScreenPtr pScreen) {
-    const auto count = static_cast<std::size_t>(gcPrivateIndexCount());
+    const auto count =
+        std::max(static_cast<std::size_t>(gcPrivateIndexCount()), kMinPrivateSlots);
     std::span<const unsigned> sizes = gcPrivateSizes(pScreen);
     const std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t total = roundUp(sizeof(GC));
