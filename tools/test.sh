@@ -115,26 +115,30 @@ fi
 # ---- 3. fuzz targets ---------------------------------------------------------
 fuzz_all() {
     CC=clang CXX=clang++ configure_and_build build-fuzz -DEM8_FUZZ=ON -DEM8_TESTS=OFF || return 1
-    local f name corpus seeds ran=0
+    local f name corpus seeds extra runs ran=0
     for f in build-fuzz/fuzz/fuzz_*; do
         [[ -x "$f" && -f "$f" ]] || continue
         name=$(basename "$f")
         corpus="build-fuzz/corpus/$name"
         rm -rf "$corpus" && mkdir -p "$corpus"
-        case "$name" in  # inputs to start from
+        extra=()
+        runs=$fuzz_runs
+        case "$name" in  # inputs to start from, and words to try
             fuzz_xwd) seeds=(tests/fixtures/xwd) ;;
-            fuzz_scene*) seeds=(scenes) ;;
+            # Each scene input runs server and module: fewer of them.
+            fuzz_scene) seeds=(scenes) extra=(-dict=fuzz/scene.dict) runs=$((fuzz_runs / 4)) ;;
             *) seeds=() ;;
         esac
         [[ ${#seeds[@]} -gt 0 && -d "${seeds[0]}" ]] || seeds=()
-        echo "-- $name: $fuzz_runs inputs, seed 1"
-        "$f" -seed=1 -runs="$fuzz_runs" -max_len=8192 -print_final_stats=0 \
+        echo "-- $name: $runs inputs, seed 1"
+        "$f" -seed=1 -runs="$runs" -max_len=8192 -print_final_stats=1 "${extra[@]}" \
             "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 ||
             { tail -n 60 "build-fuzz/$name.log"; return 1; }
+        grep -E '^#[0-9]+ +DONE' "build-fuzz/$name.log" | tail -n 1
         ran=$((ran + 1))
     done
     [[ $ran -gt 0 ]] || { echo "no fuzz target was built"; return 1; }
-    summary+=("fuzz: $ran targets, $fuzz_runs inputs each, no crash")
+    summary+=("fuzz: $ran targets ran their inputs without a report")
 }
 stage "fuzz" fuzz_all
 
