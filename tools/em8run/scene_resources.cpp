@@ -396,8 +396,8 @@ void Scene::cmdMove(SceneArgs &a) {
     requireNotRoot(w, a.text(0));
     int64_t x = a.integer(1, "x", kInt16Min, kInt16Max);
     int64_t y = a.integer(2, "y", kInt16Min, kInt16Max);
-    // The new origin relative to the parent's inside, against the old.
-    int64_t dx = x - w->origin.x, dy = y - w->origin.y;
+    // x, y place the border's outer corner; origin is the inside's.
+    int64_t dx = x + w->borderWidth - w->origin.x, dy = y + w->borderWidth - w->origin.y;
     std::vector<WindowPtr> subtree;
     collectSubtree(w, subtree);
     for (WindowPtr c : subtree)
@@ -615,9 +615,8 @@ void Scene::cmdPixmap(SceneArgs &a) {
 
 void Scene::cmdFreePixmap(SceneArgs &a) {
     a.expectCount(1, "PIXMAP");
-    // Windows and GCs may still use the pixmap; its memory goes back when
-    // the server resets.  The name is gone at once.
-    pixmapArg(a.text(0));
+    // Windows and GCs that use the pixmap hold references of their own.
+    srv::DestroyPixmap(pixmapArg(a.text(0)).pixmap);
     forget(a.text(0));
     countRequest("free-pixmap");
 }
