@@ -24,7 +24,7 @@ std::intptr_t asArg(T v) {
 // entry is recorded first, so that it comes before what the routine calls).
 class CallRecord {
 public:
-    CallRecord(const char *name, std::initializer_list<std::intptr_t> args) {
+    CallRecord(const char *name, std::initializer_list<std::intptr_t> args) : name_(name) {
         if (!observe::recording()) return;
         observe::Entry e;
         e.name = name;
@@ -35,12 +35,14 @@ public:
     template <class R>
     R result(R value) {
         auto &entries = observe::journal().entries();
-        if (index_ < entries.size())
+        // The journal may have been cleared in between: only our own entry.
+        if (index_ < entries.size() && entries[index_].name == name_)
             const_cast<observe::Entry &>(entries[index_]).result = asArg(value);
         return value;
     }
 
 private:
+    const char *name_;
     std::size_t index_ = SIZE_MAX;
 };
 
