@@ -347,4 +347,29 @@ TEST_F(Colormaps, InstallUninstallAndFreeCallTheHooksInOrder) {
     EXPECT_EQ(hookLog, std::vector<std::string>{"store " + otherName + " 0 null"}) << "not installed: no uninstall";
 }
 
+// Each screen has its own visuals, default colormap and root; a colormap
+// takes only a visual of its own screen.
+TEST_F(Colormaps, ScreensKeepTheirOwnVisualsAndColormaps) {
+    ScreenPtr second = server::AddScreen({32, 24, 40});
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->defColormap, screen->defColormap);
+    EXPECT_EQ(second->root->drawable.width, 32);
+    EXPECT_EQ(second->root->drawable.height, 24);
+    EXPECT_EQ(second->root->drawable.pScreen, second);
+    EXPECT_TRUE(second->root->realized);
+    EXPECT_NE(second->root->drawable.serialNumber, screen->root->drawable.serialNumber);
+    VisualPtr mine = server::FindVisual(second, PseudoColor);
+    VisualPtr theirs = server::FindVisual(screen, PseudoColor);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NE(mine, theirs);
+    EXPECT_NE(mine->vid, theirs->vid);
+    EXPECT_EQ(server::CreateColormap(second, theirs), nullptr);
+    ColormapPtr pmap = server::CreateColormap(second, mine);
+    ASSERT_NE(pmap, nullptr);
+    EXPECT_EQ(pmap->pScreen, second);
+    auto *def = static_cast<ColormapPtr>(LookupIDByType(second->defColormap, RT_COLORMAP));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->pScreen, second);
+}
+
 }  // namespace
