@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "support/seeds.h"
 #include "translate/translate.h"
 
+namespace em8::test {
 namespace {
 
 constexpr uint32_t kGuard = 0xdeadbeefu;
@@ -54,13 +55,11 @@ std::vector<uint32_t> translateRect(void (*loop)(const uint8_t *, uint32_t *, in
     return out;
 }
 
-bool verbose() { return std::getenv("EM8_SEED") != nullptr; }
-
-void checkRowCase(unsigned seed) {
+void checkRowCase(unsigned seed, bool verbose) {
     std::mt19937 rng(seed);
     const std::vector<uint32_t> table = randomTable(rng);
     const RowCase c{randomWidth(rng), static_cast<int>(rng() % 16), static_cast<int>(rng() % 4)};
-    if (verbose())
+    if (verbose)
         std::printf("case %u: width %d, source offset %d, destination offset %d\n", seed, c.width,
                     c.srcOffset, c.dstOffset);
 
@@ -84,7 +83,7 @@ void checkRowCase(unsigned seed) {
     }
 }
 
-void checkRectCase(unsigned seed) {
+void checkRectCase(unsigned seed, bool verbose) {
     std::mt19937 rng(seed);
     const std::vector<uint32_t> table = randomTable(rng);
     const int w = randomWidth(rng) % 700;
@@ -92,7 +91,7 @@ void checkRectCase(unsigned seed) {
     const int h = 1 + static_cast<int>(rng() % 6);
     const int y = static_cast<int>(rng() % 4);
     const int stride = x + w + static_cast<int>(rng() % 40);  // rows may be longer than used
-    if (verbose())
+    if (verbose)
         std::printf("case %u: %dx%d at (%d, %d), stride %d\n", seed, w, h, x, y, stride);
 
     std::vector<uint8_t> fb(static_cast<std::size_t>(stride) * (y + h) + 1);
@@ -110,23 +109,18 @@ void checkRectCase(unsigned seed) {
         }
 }
 
-std::vector<unsigned> seeds(unsigned count) {
-    if (const char *one = std::getenv("EM8_SEED")) return {static_cast<unsigned>(std::atol(one))};
-    std::vector<unsigned> all(count);
-    for (unsigned i = 0; i < count; ++i) all[i] = i;
-    return all;
-}
-
 TEST(TranslateRow, MatchesReferenceOverRandomRows) {
-    for (unsigned seed : seeds(2000)) {
-        checkRowCase(seed);
+    const SeedPlan plan = seedPlan(2000);
+    for (uint32_t seed : plan.seeds) {
+        checkRowCase(seed, plan.verbose);
         if (testing::Test::HasFatalFailure()) return;
     }
 }
 
 TEST(TranslateRow, MatchesReferenceOverRandomRectanglesWithStride) {
-    for (unsigned seed : seeds(300)) {
-        checkRectCase(seed);
+    const SeedPlan plan = seedPlan(300);
+    for (uint32_t seed : plan.seeds) {
+        checkRectCase(seed, plan.verbose);
         if (testing::Test::HasFatalFailure()) return;
     }
 }
@@ -150,3 +144,4 @@ TEST(TranslateRow, EveryShortWidthAndEveryByteValue) {
 }
 
 }  // namespace
+}  // namespace em8::test
