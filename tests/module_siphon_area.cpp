@@ -32,16 +32,21 @@ protected:
 
     DrawablePtr drawable(int n) const { return &windows_[n]->drawable; }
 
-    // What the target must show over the boxes after a plain siphon.
-    void expectTargetShowsTranslatedBoxes(const std::vector<BoxRec> &boxes, int n = 0) {
+    // The per-pixel model of a plain siphon: inside the boxes the table
+    // word of the frame-buffer byte, elsewhere what the target held before.
+    void expectTargetShowsTranslatedBoxes(const std::vector<BoxRec> &boxes,
+                                          const std::vector<uint32_t> &before, int n = 0) {
         const std::vector<uint32_t> pixels = server::TargetPixels(screen(n));
-        const int width = screen(n)->width;
-        for (const BoxRec &b : boxes)
-            for (int y = b.y1; y < b.y2; ++y)
-                for (int x = b.x1; x < b.x2; ++x)
-                    ASSERT_EQ(pixels[static_cast<std::size_t>(y) * width + x],
-                              lookup[frameBufferRow(y, n)[x]])
-                        << "(" << x << ", " << y << ")";
+        const int width = screen(n)->width, height = screen(n)->height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool inside = false;
+                for (const BoxRec &b : boxes)
+                    inside = inside || (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2);
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                ASSERT_EQ(pixels[at], inside ? lookup[frameBufferRow(y, n)[x]] : before[at])
+                    << "(" << x << ", " << y << ")";
+            }
     }
 
 private:
@@ -81,6 +86,7 @@ class SiphonRegions : public SiphonArea, public ::testing::WithParamInterface<Re
 TEST_P(SiphonRegions, RowsTopDownBoxByBox) {
     const RegionCase &c = GetParam();
     BoxList region(c.boxes, c.single);
+    const std::vector<uint32_t> before = server::TargetPixels(screen());
     JournalScope recording;
     em8to24SiphonArea(drawable(0), region.region());
     recording.stop();
@@ -93,7 +99,7 @@ TEST_P(SiphonRegions, RowsTopDownBoxByBox) {
     }
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(journalCount("LookupIDByType"), 0u) << "the table was valid for the window";
-    expectTargetShowsTranslatedBoxes(c.boxes);
+    expectTargetShowsTranslatedBoxes(c.boxes, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
