@@ -77,6 +77,14 @@ TEST(RegionShape, OneBoxHasNullDataAndEmptyUsesTheSharedDatum) {
     EXPECT_EQ(miEmptyData.numRects, 0);
 }
 
+TEST(RegionShape, RectanglesReachingPastSixteenBitsAreClamped) {
+    xRectangle wide[] = {{32000, -32768, 60000, 65535}};
+    RegionPtr r = miRectsToRegion(1, wide, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(boxesOf(r), (std::vector<BoxRec>{{32000, -32768, 32767, 32767}}));
+    miRegionDestroy(r);
+}
+
 TEST(RegionShape, DataOfManyBoxesCanBeReleasedWithXfree) {
     // The module frees region data it was handed with Xfree when size != 0.
     xRectangle rects[] = {{0, 0, 2, 2}, {5, 0, 2, 2}, {0, 5, 2, 2}};
