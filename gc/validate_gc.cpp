@@ -32,6 +32,12 @@ int boxCount(const RegionRec *pRegion) {
     return pRegion->data == nullptr ? 1 : static_cast<int>(pRegion->data->numRects);
 }
 
+// The state in which the solid filler may stand in the FillSpans slot.
+bool solidCopyOnAllPlanes(const GC *pGC, const cfbPrivGC *cfbPriv) {
+    return pGC->fillStyle == FillSolid && cfbPriv->rop == GXcopy && pGC->alu == GXcopy &&
+           (pGC->planemask & 0xff) == 0xff;
+}
+
 void releaseRotatedPattern(GCPtr pGC, cfbPrivGCPtr cfbPriv) {
     if (cfbPriv->pRotatedPixmap == nullptr) return;
     pGC->pScreen->DestroyPixmap(cfbPriv->pRotatedPixmap);
@@ -147,7 +153,8 @@ void chooseSpanFiller(GCPtr pGC, cfbPrivGCPtr cfbPriv, em8to24GCPrivPtr priv, GC
     case FillSolid:
         if (cfbPriv->rop == GXcopy) {
             priv->FillSpans = cfbSolidSpansCopy;
-            if (copyAllPlanes && ops != nullptr) ops->FillSpans = em8to24SolidFillSpans;
+            if (ops != nullptr && solidCopyOnAllPlanes(pGC, cfbPriv))
+                ops->FillSpans = em8to24SolidFillSpans;
         } else if (cfbPriv->rop == GXxor) {
             priv->FillSpans = cfbSolidSpansXor;
         } else {
@@ -228,6 +235,15 @@ void validateWindow(GCPtr pGC, uint32_t changes, DrawablePtr pDraw, em8to24GCPri
             pending.span = true;
         }
     }
+
+    // Several functions reduce to a copy (GXclear, GXset, GXcopyInverted, or
+    // any function for some foregrounds), so the reduced raster op can stay
+    // while the GC's own function leaves or reaches GXcopy.  The solid
+    // filler fills the target with the foreground itself and is right only
+    // for a true copy on all planes: re-choose the filler when that changed.
+    if (!pending.span && pGC->ops->FillSpans == em8to24SolidFillSpans &&
+        !solidCopyOnAllPlanes(pGC, cfbPriv))
+        pending.span = true;
 
     // The shared vector is never written: the GC gets its own copy first.
     GCOps *ops = pGC->ops;

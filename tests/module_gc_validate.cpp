@@ -415,6 +415,34 @@ TEST_F(Validate, FunctionAloneRechoosesLinesAndFillerWithoutRotating) {
     server::FreeGC(gc);
 }
 
+// GXclear, GXset and GXcopyInverted reduce to a copy just as GXcopy does,
+// but only GXcopy may fill the target with the foreground itself.
+TEST_F(Validate, FunctionThatStillReducesToACopyLeavesTheSolidFiller) {
+    GCValues v;
+    v.foreground = 17;
+    GCPtr gc = validatedGC(GCForeground, v);
+    ASSERT_EQ(gc->ops->FillSpans, em8to24SolidFillSpans);
+    for (int function : {GXclear, GXset, GXcopyInverted}) {
+        SCOPED_TRACE(function);
+        v.function = function;
+        change(gc, GCFunction, v);
+        ASSERT_EQ(rendererPrivOf(gc)->rop, GXcopy);
+        EXPECT_EQ(gc->ops->FillSpans, em8to24GenFillSpans);
+        EXPECT_EQ(modulePrivOf(gc)->FillSpans, cfbSolidSpansCopy);
+        DDXPointRec pt{int16_t(win->drawable.x + 1), int16_t(win->drawable.y + 1)};
+        int width = 4;
+        gc->ops->FillSpans(winDraw(), gc, 1, &pt, &width, 1);
+        const uint8_t drawn = server::FrameBufferPixel(screen(), pt.x, pt.y);
+        EXPECT_NE(drawn, 17);
+        EXPECT_EQ(server::TargetPixel(screen(), pt.x, pt.y),
+                  em8to24LookupColor(winDraw(), nullptr, drawn));
+        v.function = GXcopy;
+        change(gc, GCFunction | GCFillStyle, v);  // back to the fast path
+        ASSERT_EQ(gc->ops->FillSpans, em8to24SolidFillSpans);
+    }
+    server::FreeGC(gc);
+}
+
 TEST_F(Validate, NewDrawableRecomputesClipAndFillers) {
     GCPtr gc = validatedGC();
     WindowPtr other = mappedWindow(200, 150, 50, 40);
