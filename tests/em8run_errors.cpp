@@ -1,0 +1,185 @@
+// Every class of scene error: the message names the file, the line and the
+// problem, the exit status is 1, and no output file (nor a temporary one)
+// is left behind.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "support/em8run_harness.h"
+
+namespace {
+
+using namespace em8test;
+
+struct BadScene {
+    const char *what;
+    std::string scene;
+    int line;
+    std::string message;
+};
+
+std::string repeat(const std::string &s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+const std::string kScreen = "screen s0 64 48\n";
+
+std::vector<BadScene> badScenes() {
+    return {
+        {"unknown command", kScreen + "frobnicate s0\n", 2, "unknown command 'frobnicate'"},
+        {"unknown name", kScreen + "map w\n", 2, "unknown name 'w'"},
+        {"name of another kind", kScreen + "colormap c s0 PseudoColor\nmap c\n", 3,
+         "'c' is a colormap, not a window"},
+        {"name defined twice", kScreen + "window w s0 0 0 8 8\nwindow w s0 0 0 8 8\n", 3,
+         "name 'w' is already a window"},
+        {"bad number", "screen s0 64 4x8\n", 1, "bad number '4x8' for screen height"},
+        {"value out of range", kScreen + "window w s0 0 0 40000 10\n", 2,
+         "width 40000 out of range (1 to 32767)"},
+        {"pixel out of range", kScreen + "gc g s0\nchange g foreground=0x100000000\n", 3,
+         "foreground 0x100000000 out of range"},
+        {"coordinate beyond 16 bits once the origin is added",
+         kScreen + "window w s0 30000 0 100 10\nmap w\ngc g w\nfill-rectangles g w 2800 0 10 10\n", 5,
+         "x 2800 outside the 16-bit coordinate space"},
+        {"unknown option", kScreen + "window w s0 0 0 10 10 colour=3\n", 2, "unknown option colour"},
+        {"missing argument", kScreen + "window w s0 0 0 10\n", 2, "expected 6 arguments"},
+        {"wrong depth of a stipple", kScreen + "pixmap p s0 8 4 4\ngc g s0 stipple=p\n", 3,
+         "wrong depth: stipple 'p' must be of depth 1"},
+        {"wrong depth of a pixmap", kScreen + "pixmap p s0 4 2 2\n", 2, "wrong depth 4"},
+        {"wrong depth of a copy source",
+         kScreen + "pixmap b s0 1 4 4\ngc g s0\ncopy-area g b s0 0 0 4 4 0 0\n", 4,
+         "wrong depth: copy-area copies between depth-8 drawables"},
+        {"bad bitmap row", kScreen + "pixmap p s0 1 3 1 #.z\n", 2, "row '#.z' may hold only"},
+        {"missing image file", kScreen + "pixmap p s0 8 file=nothere.png\n", 2, "cannot open image"},
+        {"image that is not a PNG", kScreen + "pixmap p s0 8 file=notpng.png\n", 2,
+         "is not a PNG file"},
+        {"PNG that is not 8-bit grayscale", kScreen + "pixmap p s0 8 file=rgb.png\n", 2,
+         "not an 8-bit grayscale PNG"},
+        {"missing XWD file", kScreen + "xwd d s0 0 0 nothere.xwd\n", 2, "cannot open XWD file"},
+        {"truncated XWD file", kScreen + "xwd d s0 0 0 truncated.xwd\n", 2, "truncated pixel data"},
+        {"XWD file of depth 24", kScreen + "xwd d s0 0 0 deep.xwd\n", 2, "depth 24 (only 8)"},
+        {"dash of length zero", kScreen + "gc g s0 dashes=4,0\n", 2, "dashes 0 out of range"},
+        {"empty dash list", kScreen + "gc g s0 dashes=\n", 2, "empty entry in dashes="},
+        {"text too long", kScreen + "gc g s0\ntext g s0 0 10 \"" + repeat("a", 5000) + "\"\n", 3,
+         "text longer than 4096 characters"},
+        {"polygon too large", kScreen + "gc g s0\npolygon g s0" + repeat(" 1 1", 4097) + "\n", 3,
+         "polygon with more than 4096 points"},
+        {"too many points", kScreen + "gc g s0\npoints g s0" + repeat(" 1 1", 65537) + "\n", 3,
+         "too many items"},
+        {"too much work", "screen s0 4096 4096\ngc g s0\nfill-rectangles g s0" +
+                              repeat(" 0 0 4096 4096", 300) + "\n", 3,
+         "too much drawing work"},
+        {"too many screens", repeat("screen s 8 8\nreset\n", 2) + repeat("screen 8 8\n", 0) +
+                                 [] {
+                                     std::string s;
+                                     for (int i = 0; i < 17; ++i) s += "screen s" + std::to_string(i) + " 8 8\n";
+                                     return s;
+                                 }(),
+         21, "too many screens (at most 16)"},
+        {"cell that is not writable", kScreen + "store s0 3 0 0 0\n", 2,
+         "pixel 3 is not a writable cell of 's0'"},
+        {"drawing on an InputOnly window", kScreen + "window w s0 0 0 10 10 input-only\ngc g w\n", 3,
+         "InputOnly"},
+        {"unterminated string", kScreen + "gc g s0\ntext g s0 1 10 \"abc\n", 3, "unterminated string"},
+        {"error after continued lines", kScreen + "pixmap p s0 1 2 2 \\\n  #. \\\n  .#\nmap p\n", 5,
+         "'p' is a pixmap, not a window"},
+    };
+}
+
+std::vector<uint8_t> readBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Input files some scenes refer to; returns their names.
+std::vector<std::string> writeInputs(const TempDir &dir) {
+    dir.write("notpng.png", "just text\n");
+    uint8_t rgb[3 * 4] = {};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2, image.height = 2, image.format = PNG_FORMAT_RGB;
+    png_image_write_to_file(&image, dir.file("rgb.png").c_str(), 0, rgb, 0, nullptr);
+    std::vector<uint8_t> dump = readBytes(sourcePath("tests/fixtures/xwd/pseudocolor-clients.xwd"));
+    dir.write("truncated.xwd", std::string(dump.begin(), dump.end() - 100));
+    std::vector<uint8_t> deep = dump;
+    deep[15] = 24;  // pixmap_depth, big-endian field 3
+    dir.write("deep.xwd", std::string(deep.begin(), deep.end()));
+    return {"deep.xwd", "notpng.png", "rgb.png", "truncated.xwd"};
+}
+
+class SceneError : public testing::TestWithParam<BadScene> {};
+
+TEST_P(SceneError, NamesFileLineAndProblemAndWritesNothing) {
+    const BadScene &c = GetParam();
+    TempDir dir;
+    std::vector<std::string> inputs = writeInputs(dir);
+    std::string scene = dir.write("bad.em8", c.scene);
+    inputs.push_back("bad.em8");
+    std::sort(inputs.begin(), inputs.end());
+    ToolResult r = runEm8run({scene, "-o", dir.file("out.png"), "--fb", dir.file("fb.png"), "--stats"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    const std::string prefix = scene + ":" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(dir.entries(), inputs) << c.what;
+    EXPECT_EQ(r.out, "") << "no stats for a failed run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SceneError, testing::ValuesIn(badScenes()),
+                         [](const testing::TestParamInfo<BadScene> &param) {
+                             std::string name = param.param.what;
+                             for (char &ch : name)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+struct BadCommandLine {
+    const char *what;
+    std::vector<std::string> args;  // "@" is replaced by the temporary directory
+    std::string message;
+};
+
+TEST(CommandLineErrors, ReportTheProblemAndWriteNothing) {
+    const std::vector<BadCommandLine> cases = {
+        {"unknown option", {"--frobnicate", "-o", "@/out.png"}, "unknown option --frobnicate"},
+        {"option without value", {"--demo", "-o"}, "option -o needs a value"},
+        {"screen the scene lacks", {"--demo", "--screen", "3", "-o", "@/out.png"}, "no screen 3"},
+        {"screen number out of range", {"--demo", "--screen", "16", "-o", "@/out.png"},
+         "--screen 16 out of range"},
+        {"missing scene file", {"@/none.em8", "-o", "@/out.png"}, "cannot open scene"},
+        {"two inputs", {"--demo", "--xwd", "@/x.xwd", "-o", "@/out.png"}, "exclude each other"},
+        {"output in a missing directory", {"--demo", "-o", "@/nodir/out.png"}, "cannot write"},
+        {"frame buffer in a missing directory",
+         {"--demo", "-o", "@/out.png", "--fb", "@/nodir/fb.png"}, "cannot write"},
+    };
+    for (const BadCommandLine &c : cases) {
+        TempDir dir;
+        std::vector<std::string> args;
+        for (std::string a : c.args) {
+            if (a[0] == '@') a = dir.path().string() + a.substr(1);
+            args.push_back(a);
+        }
+        ToolResult r = runEm8run(args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err.rfind("em8run: ", 0), 0u) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(dir.entries().empty()) << c.what;
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOption) {
+    ToolResult r = runEm8run({"--help"});
+    ASSERT_EQ(r.status, 0);
+    for (const char *option : {"-o FILE", "--output", "--fb", "--screen", "--stats", "--xwd", "--demo",
+                               "--no-progress", "--help", "--version"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    ToolResult v = runEm8run({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("em8run ", 0), 0u);
+}
+
+}  // namespace
