@@ -1,16 +1,71 @@
-// Wide arcs.  The arc's centre line is followed by chords close enough to
-// the curve (well under a tenth of a pixel at the outer edge) and drawn as
-// a wide path with bevelled joints, which between such short chords stay
-// within the same tolerance of the true outline; the arc's ends get the
-// GC's cap style, a full ellipse is closed.  The result differs from the
-// exact outline only in pixels whose centres lie within that tolerance of
-// it.
+// Wide arcs.  The outline is the pair of curves half the line width out
+// and in from the ellipse along its normals, followed point by point close
+// enough (a fiftieth of a pixel) to be filled as one polygon; its square
+// ends lie along the normals at the arc's ends, and the GC's round or
+// projecting caps are added there.  A full ellipse is the ring between the
+// two curves.  Where the line is thicker than the ellipse is curved (the
+// inner curve would fold over itself), and for dashed arcs, the centre
+// line is drawn instead as a wide path of short chords with bevelled
+// joints, which stays within a few tenths of a pixel of the outline.
 #include <algorithm>
+#include <cmath>
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
+
+namespace em8::mi {
+namespace {
+
+// The outward normal of the ellipse at parameter t (screen coordinates, y
+// down).
+VecF outwardNormal(const ArcGeometry &g, double t) {
+    double nx = g.ry * std::cos(t), ny = -g.rx * std::sin(t);
+    double len = std::hypot(nx, ny);
+    return {nx / len, ny / len};
+}
+
+// False when the outline cannot be drawn this way (see above).
+bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
+    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
+    double tightest = std::min(g.rx * g.rx / g.ry, g.ry * g.ry / g.rx);
+    if (h >= tightest) return false;
+    ArcGeometry outer = g;
+    outer.rx += h, outer.ry += h;
+    std::vector<PointF> centre = arcSamples(outer, 0.02);
+    std::vector<double> params;
+    params.reserve(centre.size());
+    long n = static_cast<long>(centre.size());
+    for (long i = 0; i < n; ++i) params.push_back(g.start + g.extent * static_cast<double>(i) / static_cast<double>(n - 1));
+    std::vector<PointF> out, in;
+    out.reserve(params.size());
+    in.reserve(params.size());
+    for (double t : params) {
+        PointF p = g.at(t);
+        VecF nrm = outwardNormal(g, t);
+        out.push_back({p.x + nrm.x * h, p.y + nrm.y * h});
+        in.push_back({p.x - nrm.x * h, p.y - nrm.y * h});
+    }
+    if (g.full()) {
+        std::reverse(in.begin(), in.end());
+        std::vector<std::vector<PointF>> ring{out, in};
+        scanPolygon(ring, WindingRule, cov);
+        return true;
+    }
+    std::vector<PointF> outline = out;
+    outline.insert(outline.end(), in.rbegin(), in.rend());
+    scanPolygon(outline, WindingRule, cov);
+    PointF a = g.at(g.start), b = g.at(g.start + g.extent);
+    // Tangents pointing away from the arc at its two ends.
+    VecF na = outwardNormal(g, g.start), nb = outwardNormal(g, g.start + g.extent);
+    addCap(a, VecF{-na.y, na.x}, capStyle, h, cov);
+    addCap(b, VecF{nb.y, -nb.x}, capStyle, h, cov);
+    return true;
+}
+
+}  // namespace
+}  // namespace em8::mi
 
 extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) {
     using namespace em8::mi;
@@ -29,6 +84,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     Coverage cov(clip);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
+        if (!dashed && addArcOutline(g, width / 2, pGC->capStyle, cov)) continue;
         // The chords' error is judged at the outer edge of the line.
         ArcGeometry outer = g;
         outer.rx += width / 2, outer.ry += width / 2;

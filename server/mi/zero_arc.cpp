@@ -38,10 +38,11 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
         PointF p = g.at(g.start + g.extent * i / (n - 1));
         PointL q{static_cast<long>(std::floor(p.x + 0.5)), static_cast<long>(std::floor(p.y + 0.5))};
         if (chain.empty() || !(chain.back() == q)) chain.push_back(q);
-        // Drop the corner pixel between two pixels that touch diagonally.
+        // Drop the corner pixel between two pixels that touch diagonally
+        // (a chain that turns back on itself keeps its points).
         std::size_t k = chain.size();
-        if (k >= 3 && std::labs(chain[k - 1].x - chain[k - 3].x) <= 1 &&
-            std::labs(chain[k - 1].y - chain[k - 3].y) <= 1) {
+        if (k >= 3 && std::labs(chain[k - 1].x - chain[k - 3].x) == 1 &&
+            std::labs(chain[k - 1].y - chain[k - 3].y) == 1) {
             chain.erase(chain.end() - 2);
         }
     }

@@ -1,0 +1,279 @@
+// Filled polygons, filled arcs, wide and thin arcs against per-pixel
+// models.  Polygons are exact (the crossing model is exact for integer
+// vertices); filled arcs are exact except at pixels whose centre lies
+// within 1e-7 of the outline; wide arcs are followed by chords and must lie
+// between the true outline shrunk and grown by 0.05 pixel; thin arcs must
+// stay within a pixel of the curve and leave no gap.  EM8_SEED=n reruns
+// one case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "support/seeds.h"
+#include "support/shape_model.h"
+
+namespace em8::test {
+namespace {
+
+class Fills : public DrawingFixture {
+protected:
+    void arcMode(int mode) {
+        server::GCValues v;
+        v.arcMode = mode;
+        change(GCArcMode, v);
+    }
+    [[gnu::noinline]] void lineWidth(int width, int cap) {
+        server::GCValues v;
+        v.lineWidth = width;
+        v.capStyle = cap;
+        change(GCLineWidth | GCCapStyle, v);
+    }
+    static xArc randomArc(std::mt19937 &rng) {
+        xArc a;
+        a.x = int16_t(int(rng() % 140) - 20);
+        a.y = int16_t(int(rng() % 100) - 20);
+        a.width = uint16_t(1 + rng() % 120);
+        a.height = uint16_t(1 + rng() % 100);
+        a.angle1 = int16_t(int(rng() % (720 * 64)) - 360 * 64);
+        a.angle2 = int16_t(int(rng() % (800 * 64)) - 400 * 64);
+        return a;
+    }
+};
+
+TEST_F(Fills, RandomPolygonsMatchTheCrossingModel) {
+    SeedPlan plan = seedPlan(200);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        std::vector<Pt> poly(3 + rng() % 7);
+        for (Pt &p : poly) p = {long(rng() % 200) - 20, long(rng() % 160) - 20};
+        int rule = rng() % 2 ? WindingRule : EvenOddRule;
+        int shape = int(rng() % 3);  // Complex, Nonconvex, Convex: a hint only
+        int mode = int(rng() % 2);
+        server::GCValues v;
+        v.fillRule = rule;
+        change(GCFillRule, v);
+        std::vector<DDXPointRec> pts;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Pt p = poly[i];
+            if (mode == CoordModePrevious && i > 0) p = {p.x - poly[i - 1].x, p.y - poly[i - 1].y};
+            pts.push_back({int16_t(p.x), int16_t(p.y)});
+        }
+        paintWindow(kPaper);
+        gc->ops->FillPolygon(draw(), gc, shape, mode, int(pts.size()), pts.data());
+        PixelMask want(kWinW, kWinH);
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x)
+                if (insidePolygon(poly, rule, x + 0.5, y + 0.5)) want.set(x, y);
+        if (plan.verbose) std::cout << want.ascii();
+        ASSERT_TRUE(sameMask(pixelsEqual(kInk), want)) << "seed " << seed << " rule " << rule;
+        ASSERT_EQ(strayPixels(), 0);
+    }
+}
+
+TEST_F(Fills, DegenerateAndHugePolygons) {
+    std::vector<std::vector<DDXPointRec>> nothing = {
+        {}, {{10, 10}}, {{10, 10}, {50, 50}}, {{10, 10}, {30, 30}, {50, 50}}, {{5, 5}, {5, 5}, {5, 5}}};
+    for (auto &pts : nothing)
+        gc->ops->FillPolygon(draw(), gc, Complex, CoordModeOrigin, int(pts.size()), pts.data());
+    EXPECT_EQ(pixelsEqual(kInk).count(), 0);
+    // Far beyond the 16-bit range once moved by the window's origin: the
+    // window fills, nothing beyond it does.
+    std::vector<DDXPointRec> huge = {{-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
+    gc->ops->FillPolygon(draw(), gc, Convex, CoordModeOrigin, 4, huge.data());
+    EXPECT_EQ(pixelsEqual(kInk).count(), kWinW * kWinH);
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+TEST_F(Fills, FilledArcsMatchTheEllipseAndAngleModel) {
+    SeedPlan plan = seedPlan(160);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        xArc arc = randomArc(rng);
+        int mode = seed % 2 ? ArcPieSlice : ArcChord;
+        arcMode(mode);
+        paintWindow(kPaper);
+        gc->ops->PolyFillArc(draw(), gc, 1, &arc);
+        double cx = arc.x + arc.width / 2.0, cy = arc.y + arc.height / 2.0;
+        double rx = arc.width / 2.0, ry = arc.height / 2.0;
+        double a1 = arc.angle1 / 64.0 * M_PI / 180, a2 = a1 + arc.angle2 / 64.0 * M_PI / 180;
+        // The chord's end points, and the side of it the arc lies on.
+        double px = cx + rx * std::cos(a1), py = cy - ry * std::sin(a1);
+        double qx = cx + rx * std::cos(a2), qy = cy - ry * std::sin(a2);
+        double mid = (a1 + a2) / 2;
+        auto side = [&](double x, double y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
+        double arcSide = side(cx + rx * std::cos(mid), cy - ry * std::sin(mid));
+        bool full = std::abs(arc.angle2) >= 360 * 64;
+        ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+            double u = (x - cx) / rx, v = (y - cy) / ry;
+            if (u * u + v * v >= 1) return false;
+            if (full || arc.angle2 == 0) return arc.angle2 != 0;
+            if (mode == ArcPieSlice) return onSweep(arc, arcAngle(arc, x, y));
+            return side(x, y) * arcSide > 0;
+        });
+        ASSERT_TRUE(matchesModel(pixelsEqual(kInk), want))
+            << "seed " << seed << " arc " << arc.x << "," << arc.y << " " << arc.width << "x"
+            << arc.height << " " << arc.angle1 << "+" << arc.angle2;
+        ASSERT_EQ(strayPixels(), 0);
+    }
+}
+
+TEST_F(Fills, WideCircularArcsLieWithinATwentiethOfAPixelOfTheirOutline) {
+    SeedPlan plan = seedPlan(60);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        xArc arc = randomArc(rng);
+        arc.width = arc.height = std::max<uint16_t>(arc.width, 8);
+        // Narrower than the radius, so the inner edge stays a circle.
+        int width = 1 + int(rng() % std::clamp<unsigned>(arc.width / 3u, 1u, 20u));
+        lineWidth(width, CapButt);
+        if (plan.verbose)
+            std::cout << "arc " << arc.x << "," << arc.y << " " << arc.width << "x" << arc.height
+                      << " " << arc.angle1 << "+" << arc.angle2 << " width " << width << "\n";
+        paintWindow(kPaper);
+        gc->ops->PolyArc(draw(), gc, 1, &arc);
+        double cx = arc.x + arc.width / 2.0, cy = arc.y + arc.height / 2.0, r = arc.width / 2.0;
+        double h = width / 2.0;
+        // Inside the annulus, and (square ends across the line) on the
+        // sweep, with the boundary moved by margin.
+        auto model = [&](double margin) {
+            PixelMask m(kWinW, kWinH);
+            for (int y = 0; y < kWinH; ++y)
+                for (int x = 0; x < kWinW; ++x) {
+                    double px = x + 0.5, py = y + 0.5;
+                    double d = std::hypot(px - cx, py - cy);
+                    if (std::fabs(d - r) >= h + margin) continue;
+                    if (std::abs(arc.angle2) < 360 * 64) {
+                        // The square ends run along radii: moving them by
+                        // margin turns the sweep by margin / d.
+                        double t = std::atan2(cy - py, px - cx), slack = std::fabs(margin) / d;
+                        bool on = onSweep(arc, t), plus = onSweep(arc, t + slack),
+                             minus = onSweep(arc, t - slack);
+                        if (margin >= 0 ? !(on || plus || minus) : !(on && plus && minus)) continue;
+                    }
+                    m.set(x, y);
+                }
+            return m;
+        };
+        PixelMask drawn = pixelsEqual(kInk);
+        PixelMask inner = model(-0.05), outer = model(0.05);
+        if (plan.verbose) std::cout << drawn.minus(outer).ascii() << "\n" << inner.minus(drawn).ascii();
+        ASSERT_EQ(inner.minus(drawn).count(), 0) << "missing pixels, seed " << seed;
+        ASSERT_EQ(drawn.minus(outer).count(), 0) << "extra pixels, seed " << seed;
+    }
+}
+
+TEST_F(Fills, WideEllipsesLieWithinATwentiethOfAPixelOfTheirOutline) {
+    std::vector<xArc> arcs = {{10, 10, 140, 60, 0, 360 * 64}, {40, 5, 50, 110, 0, 360 * 64},
+                                    {20, 30, 100, 70, 0, 360 * 64}};
+    for (xArc &arc : arcs) {
+        lineWidth(9, CapButt);
+        paintWindow(kPaper);
+        gc->ops->PolyArc(draw(), gc, 1, &arc);
+        double cx = arc.x + arc.width / 2.0, cy = arc.y + arc.height / 2.0;
+        double rx = arc.width / 2.0, ry = arc.height / 2.0;
+        // Distance to the ellipse: the nearest of many points on it,
+        // then refined around the best one.
+        auto distance = [&](double px, double py) {
+            auto at = [&](double t) { return std::hypot(cx + rx * std::cos(t) - px, cy - ry * std::sin(t) - py); };
+            const int n = 720;
+            int best = 0;
+            for (int i = 1; i < n; ++i)
+                if (at(2 * M_PI * i / n) < at(2 * M_PI * best / n)) best = i;
+            double lo = 2 * M_PI * (best - 1) / n, hi = 2 * M_PI * (best + 1) / n;
+            for (int k = 0; k < 60; ++k) {
+                double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+                (at(m1) < at(m2) ? hi : lo) = at(m1) < at(m2) ? m2 : m1;
+            }
+            return at((lo + hi) / 2);
+        };
+        PixelMask drawn = pixelsEqual(kInk);
+        int missing = 0, extra = 0;
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x) {
+                // Outside the ellipse grown by h + 1, or inside the one
+                // shrunk by h + 1, a pixel is plainly off the line.
+                double u = x + 0.5 - cx, w = y + 0.5 - cy;
+                auto implicit = [&](double grow) {
+                    return (u / (rx + grow)) * (u / (rx + grow)) + (w / (ry + grow)) * (w / (ry + grow));
+                };
+                bool plainlyOff = implicit(5.5) > 1 || (std::min(rx, ry) > 5.5 && implicit(-5.5) < 1);
+                if (plainlyOff) {
+                    EXPECT_FALSE(drawn.get(x, y)) << x << "," << y;
+                    continue;
+                }
+                double d = distance(x + 0.5, y + 0.5);
+                if (d < 4.5 - 0.05 && !drawn.get(x, y)) ++missing;
+                if (d >= 4.5 + 0.05 && drawn.get(x, y)) ++extra;
+            }
+        EXPECT_EQ(missing, 0) << arc.width << "x" << arc.height;
+        EXPECT_EQ(extra, 0) << arc.width << "x" << arc.height;
+    }
+}
+
+TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
+    SeedPlan plan = seedPlan(80);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        xArc arc = randomArc(rng);
+        if (arc.angle2 == 0) continue;
+        if (plan.verbose)
+            std::cout << "arc " << arc.x << "," << arc.y << " " << arc.width << "x" << arc.height
+                      << " " << arc.angle1 << "+" << arc.angle2 << "\n";
+        paintWindow(kPaper);
+        gc->ops->PolyArc(draw(), gc, 1, &arc);
+        PixelMask drawn = pixelsEqual(kInk);
+        if (plan.verbose) std::cout << drawn.ascii();
+        // Thin arcs pass through pixel positions: pixel (i, j) stands at
+        // the point (i, j), and the ellipse is centred in the rectangle.
+        double cx = arc.x + arc.width / 2.0, cy = arc.y + arc.height / 2.0;
+        double rx = arc.width / 2.0, ry = arc.height / 2.0;
+        double a1 = arc.angle1 / 64.0 * M_PI / 180, ext = arc.angle2 / 64.0 * M_PI / 180;
+        ext = std::clamp(ext, -2 * M_PI, 2 * M_PI);
+        const int n = 4000;
+        std::vector<std::pair<double, double>> curve;
+        for (int i = 0; i <= n; ++i) {
+            double t = a1 + ext * i / n;
+            curve.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+        }
+        int far = 0, gaps = 0;
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x) {
+                if (!drawn.get(x, y)) continue;
+                double best = 1e9;
+                for (auto [px, py] : curve) best = std::min(best, std::hypot(px - x, py - y));
+                far += best > 1.0;
+            }
+        for (auto [px, py] : curve) {
+            long x = std::lround(px), y = std::lround(py);
+            if (!drawn.inside(x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) near |= drawn.get(x + dx, y + dy);
+            gaps += !near;
+        }
+        ASSERT_EQ(far, 0) << "pixels off the curve, seed " << seed;
+        ASSERT_EQ(gaps, 0) << "gaps, seed " << seed;
+        ASSERT_EQ(strayPixels(), 0);
+    }
+}
+
+TEST_F(Fills, ZeroSizeArcsStayInTheirRectangle) {
+    std::vector<xArc> arcs = {{40, 40, 0, 0, 0, 360 * 64}, {60, 20, 0, 30, 0, 360 * 64},
+                              {80, 90, 25, 0, 90 * 64, 180 * 64}, {100, 100, 30, 30, 0, 0}};
+    gc->ops->PolyFillArc(draw(), gc, int(arcs.size()), arcs.data());  // nothing inside
+    EXPECT_EQ(pixelsEqual(kInk).count(), 0);
+    gc->ops->PolyArc(draw(), gc, int(arcs.size()), arcs.data());
+    PixelMask drawn = pixelsEqual(kInk);
+    PixelMask allowed(kWinW, kWinH);
+    for (const xArc &a : arcs)
+        if (a.angle2 != 0)
+            for (int y = a.y; y <= a.y + a.height; ++y)
+                for (int x = a.x; x <= a.x + a.width; ++x) allowed.set(x, y);
+    EXPECT_EQ(drawn.minus(allowed).count(), 0);
+    EXPECT_TRUE(drawn.get(40, 40));
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+}  // namespace
+}  // namespace em8::test
