@@ -188,7 +188,9 @@ protected:
             mask |= GCClipMask;
             v.clipMask = nullptr;
         }
-        if (mask) ASSERT_TRUE(server::ChangeGC(gc, mask, v));
+        if (mask) {
+            ASSERT_TRUE(server::ChangeGC(gc, mask, v));
+        }
         if (chance(8)) {
             std::vector<xRectangle> rects;
             for (int i = pick(1, 4); i > 0; --i)
