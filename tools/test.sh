@@ -68,13 +68,14 @@ configure_and_build() {  # DIR CMAKE-ARGS...
 # ---- 1. the normal build -----------------------------------------------------
 if stage "build" configure_and_build build -DEM8_WERROR=ON -DEM8_BENCH=ON; then
     stage "tests" run_ctest build "build (g++ -Werror)"
-    # Benchmarks: one short pass over the smallest cases, to show they run.
+    # Benchmarks: one short pass over every case, to show they still run
+    # (each also checks its results before it measures).
     bench_smoke() {
         local b
         for b in build/bench/em8_bench*; do
             [[ -x "$b" ]] || continue
-            "$b" --benchmark_filter='/(L1|small)' --benchmark_min_time=0.001 >/dev/null ||
-                { echo "$b failed"; return 1; }
+            "$b" --benchmark_min_time=0.001 >"$b.log" 2>&1 ||
+                { cat "$b.log"; echo "$b failed"; return 1; }
             echo "$b: ran"
         done
     }
