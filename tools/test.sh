@@ -22,15 +22,17 @@ total_passed=0
 total_failed=0
 
 stage() {  # stage NAME COMMAND...: runs it, remembers a failure
-    local name=$1
+    local name=$1 start=$SECONDS
     shift
     echo
     echo "==== $name"
     if ! "$@"; then
         failed+=("$name")
         summary+=("$name: FAILED")
+        echo "==== $name: failed after $((SECONDS - start)) s"
         return 1
     fi
+    echo "==== $name: done in $((SECONDS - start)) s"
 }
 
 # Runs ctest in a build directory, keeps its summary line and adds its
