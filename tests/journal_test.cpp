@@ -147,4 +147,20 @@ TEST_F(Faults, EachSwitchFailsItsServiceAndIsStillJournalled) {
     EXPECT_EQ(journal().count("AllocateGCPrivate"), 3u);
 }
 
+TEST_F(Faults, RendererSwitchesRefuseGCCreationAndOpsCopies) {
+    PixmapPtr pixmap = makePixmap(4, 4);
+    faults().cfbCreateGC.arm();
+    EXPECT_EQ(server::CreateGC(&pixmap->drawable), nullptr);
+    GCPtr gc = server::CreateGC(&pixmap->drawable);
+    ASSERT_NE(gc, nullptr);
+
+    faults().createGCOps.arm();
+    EXPECT_EQ(miCreateGCOps(gc->ops), nullptr);
+    GCOps *copy = miCreateGCOps(gc->ops);
+    ASSERT_NE(copy, nullptr);
+    copy->devPrivate = 1;
+    miDestroyGCOps(copy);
+    server::FreeGC(gc);
+}
+
 }  // namespace
