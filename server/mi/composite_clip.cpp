@@ -20,6 +20,8 @@ void computeCompositeClip(GCPtr pGC, DrawablePtr pDraw) {
     if (pDraw->type == DRAWABLE_PIXMAP) {
         const BoxRec bounds{0, 0, int16_t(pDraw->width), int16_t(pDraw->height)};
         regions::reset(clip, &bounds);
+    } else if (pDraw->type != DRAWABLE_WINDOW) {
+        regions::empty(clip);  // an input-only window shows nothing drawn on it
     } else {
         auto *pWin = reinterpret_cast<WindowPtr>(pDraw);
         if (pGC->subWindowMode == IncludeInferiors)
