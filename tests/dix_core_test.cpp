@@ -82,7 +82,9 @@ void recChange(GCPtr, uint32_t mask) {
     calls.log.push_back("ChangeGC");
     calls.lastChangeMask = mask;
 }
-void recDestroy(GCPtr) { calls.log.push_back("funcs.DestroyGC"); }
+void recDestroy(GCPtr) {
+    calls.log.push_back("funcs.DestroyGC");
+}
 void recChangeClip(GCPtr pGC, int type, void *value, int) {
     calls.log.push_back("ChangeClip");
     calls.lastClipType = type;
@@ -94,8 +96,8 @@ void recChangeClip(GCPtr pGC, int type, void *value, int) {
     }
     pGC->clientClipType = static_cast<unsigned>(type);
 }
-const GCFuncs recordingFuncs = {recValidate, recChange, nullptr, recDestroy,
-                                recChangeClip, nullptr, nullptr, 0};
+const GCFuncs recordingFuncs = {recValidate,   recChange, nullptr, recDestroy,
+                                recChangeClip, nullptr,   nullptr, 0};
 
 Bool stubCreateGC(GCPtr pGC) {
     calls.log.push_back("screen.CreateGC");
@@ -103,7 +105,9 @@ Bool stubCreateGC(GCPtr pGC) {
     pGC->funcs = &recordingFuncs;
     return TRUE;
 }
-void stubDestroyGC(GCPtr) { calls.log.push_back("screen.DestroyGC"); }
+void stubDestroyGC(GCPtr) {
+    calls.log.push_back("screen.DestroyGC");
+}
 
 class GCLifecycle : public ServerFixture {
 protected:
@@ -186,7 +190,10 @@ TEST_F(GCLifecycle, BadValuesChangeNothing) {
         {"stipple depth", GCStipple, [](auto &v, auto, auto d8) { v.stipple = d8; }},
         {"clip mask depth", GCClipMask, [](auto &v, auto, auto d8) { v.clipMask = d8; }},
         {"empty dashes", GCDashList, [](auto &v, auto, auto) { v.dashes.clear(); }},
-        {"zero dash", GCDashList, [](auto &v, auto, auto) { v.dashes = {3, 0}; }},
+        {"zero dash", GCDashList,
+         [](auto &v, auto, auto) {
+             v.dashes = {3, 0};
+         }},
         {"arc mode", GCArcMode, [](auto &v, auto, auto) { v.arcMode = 2; }},
         {"subwindow mode", GCSubwindowMode, [](auto &v, auto, auto) { v.subwindowMode = 2; }},
     };
@@ -222,7 +229,8 @@ TEST_F(GCLifecycle, TileAndStippleHoldReferencesAndDashesAreCopied) {
     EXPECT_EQ(stipple->refcnt, 2);
     ASSERT_EQ(gc->numInDashList, 3);
     EXPECT_EQ(gc->dash[2], 3);
-    EXPECT_EQ(gc->stateChanges & (GCTile | GCStipple | GCDashList), GCTile | GCStipple | GCDashList);
+    EXPECT_EQ(gc->stateChanges & (GCTile | GCStipple | GCDashList),
+              GCTile | GCStipple | GCDashList);
 
     // A null tile is a tile of the foreground pixel, and releases the pixmap.
     server::GCValues pixelTile;
@@ -376,8 +384,8 @@ TEST_F(Pixmaps, FormatsAndReferences) {
         int w, h, depth;
         int bpp, devKind;
     } cases[] = {
-        {1, 1, 1, 1, 4},   {32, 2, 1, 1, 4},    {33, 2, 1, 1, 8},  {1, 3, 8, 8, 4},
-        {5, 1, 8, 8, 8},   {8, 8, 8, 8, 8},     {3, 2, 24, 32, 12}, {0, 0, 8, 8, 0},
+        {1, 1, 1, 1, 4}, {32, 2, 1, 1, 4}, {33, 2, 1, 1, 8},   {1, 3, 8, 8, 4},
+        {5, 1, 8, 8, 8}, {8, 8, 8, 8, 8},  {3, 2, 24, 32, 12}, {0, 0, 8, 8, 0},
     };
     std::set<uint32_t> serials;
     for (const Case &c : cases) {
@@ -402,7 +410,8 @@ TEST_F(Pixmaps, FormatsAndReferences) {
         for (int i = 0; i < p->devKind * c.h; ++i) ASSERT_EQ(bytes[i], 0);
     }
     for (auto [w, h, depth] : {std::tuple{4, 4, 4}, {4, 4, 16}, {-1, 4, 8}, {4, 40000, 8}}) {
-        EXPECT_EQ(server::CreatePixmap(screen, w, h, depth), nullptr) << w << "x" << h << " " << depth;
+        EXPECT_EQ(server::CreatePixmap(screen, w, h, depth), nullptr)
+            << w << "x" << h << " " << depth;
     }
 
     // The last reference frees it (ASan reports double frees and leaks).
@@ -453,8 +462,8 @@ TEST_F(Screens, FrameBufferGeometryAndHooks) {
 }
 
 TEST_F(Screens, SixteenAtMostAndBadConfigsRefused) {
-    for (auto config : {server::ScreenConfig{0, 5, 0}, {5, 0, 0}, {40000, 5, 0}, {8, 8, 7},
-                        {5, -1, 0}}) {
+    for (auto config :
+         {server::ScreenConfig{0, 5, 0}, {5, 0, 0}, {40000, 5, 0}, {8, 8, 7}, {5, -1, 0}}) {
         EXPECT_EQ(server::AddScreen(config), nullptr) << config.width << "x" << config.height;
     }
     EXPECT_EQ(server::ScreenCount(), 1);

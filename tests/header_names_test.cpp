@@ -93,13 +93,15 @@ TEST(HeaderNames, DrawablesScreensAndColormaps) {
 TEST(HeaderNames, RegionsVectorsAndPrivates) {
     static_assert(is<decltype(RegionRec{}.extents), BoxRec>);
     static_assert(is<decltype(RegionRec{}.data), RegDataPtr>);
-    static_assert(is<decltype(RegDataRec{}.size), long> && is<decltype(RegDataRec{}.numRects), long>);
+    static_assert(is<decltype(RegDataRec{}.size), long> &&
+                  is<decltype(RegDataRec{}.numRects), long>);
     static_assert(is<decltype(BoxRec{}.x2), int16_t>);
     static_assert(is<decltype(DDXPointRec{}.y), int16_t>);
     static_assert(is<decltype(cfbPrivGC{}.rop), uint8_t>);
     static_assert(is<decltype(cfbPrivGC{}.pRotatedPixmap), PixmapPtr>);
     static_assert(is<decltype(cfbPrivGC{}.pCompositeClip), RegionPtr>);
-    static_assert(is<decltype(cfbPrivGC{}.and_), uint32_t> && is<decltype(cfbPrivGC{}.xor_), uint32_t>);
+    static_assert(is<decltype(cfbPrivGC{}.and_), uint32_t> &&
+                  is<decltype(cfbPrivGC{}.xor_), uint32_t>);
     static_assert(is<decltype(em8to24ScreenInfo{}.pTargetGC), GCPtr>);
     static_assert(is<decltype(em8to24ScreenInfo{}.pTargetDrawable), DrawablePtr>);
     static_assert(is<decltype(em8to24ScreenInfo{}.hostArg), void *>);
@@ -112,22 +114,23 @@ TEST(HeaderNames, RegionsVectorsAndPrivates) {
     // The 22 operation slots, in order, one pointer-sized word each.
     constexpr std::size_t w = sizeof(void *);
     static_assert(sizeof(GCOps) == 22 * w);
-    static_assert(offsetof(GCOps, FillSpans) == 0 * w && offsetof(GCOps, SetSpans) == 1 * w &&
-                  offsetof(GCOps, PutImage) == 2 * w && offsetof(GCOps, CopyArea) == 3 * w &&
-                  offsetof(GCOps, CopyPlane) == 4 * w && offsetof(GCOps, PolyPoint) == 5 * w &&
-                  offsetof(GCOps, Polylines) == 6 * w && offsetof(GCOps, PolySegment) == 7 * w &&
-                  offsetof(GCOps, PolyRectangle) == 8 * w && offsetof(GCOps, PolyArc) == 9 * w &&
-                  offsetof(GCOps, FillPolygon) == 10 * w && offsetof(GCOps, PolyFillRect) == 11 * w &&
-                  offsetof(GCOps, PolyFillArc) == 12 * w && offsetof(GCOps, PolyText8) == 13 * w &&
-                  offsetof(GCOps, PolyText16) == 14 * w && offsetof(GCOps, ImageText8) == 15 * w &&
-                  offsetof(GCOps, ImageText16) == 16 * w &&
-                  offsetof(GCOps, ImageGlyphBlt) == 17 * w &&
-                  offsetof(GCOps, PolyGlyphBlt) == 18 * w && offsetof(GCOps, PushPixels) == 19 * w &&
-                  offsetof(GCOps, LineHelper) == 20 * w && offsetof(GCOps, devPrivate) == 21 * w);
+    static_assert(
+        offsetof(GCOps, FillSpans) == 0 * w && offsetof(GCOps, SetSpans) == 1 * w &&
+        offsetof(GCOps, PutImage) == 2 * w && offsetof(GCOps, CopyArea) == 3 * w &&
+        offsetof(GCOps, CopyPlane) == 4 * w && offsetof(GCOps, PolyPoint) == 5 * w &&
+        offsetof(GCOps, Polylines) == 6 * w && offsetof(GCOps, PolySegment) == 7 * w &&
+        offsetof(GCOps, PolyRectangle) == 8 * w && offsetof(GCOps, PolyArc) == 9 * w &&
+        offsetof(GCOps, FillPolygon) == 10 * w && offsetof(GCOps, PolyFillRect) == 11 * w &&
+        offsetof(GCOps, PolyFillArc) == 12 * w && offsetof(GCOps, PolyText8) == 13 * w &&
+        offsetof(GCOps, PolyText16) == 14 * w && offsetof(GCOps, ImageText8) == 15 * w &&
+        offsetof(GCOps, ImageText16) == 16 * w && offsetof(GCOps, ImageGlyphBlt) == 17 * w &&
+        offsetof(GCOps, PolyGlyphBlt) == 18 * w && offsetof(GCOps, PushPixels) == 19 * w &&
+        offsetof(GCOps, LineHelper) == 20 * w && offsetof(GCOps, devPrivate) == 21 * w);
     static_assert(offsetof(GCFuncs, ValidateGC) == 0 && offsetof(GCFuncs, ChangeGC) == w &&
                   offsetof(GCFuncs, CopyGC) == 2 * w && offsetof(GCFuncs, DestroyGC) == 3 * w &&
-                  offsetof(GCFuncs, ChangeClip) == 4 * w && offsetof(GCFuncs, DestroyClip) == 5 * w &&
-                  offsetof(GCFuncs, CopyClip) == 6 * w && offsetof(GCFuncs, devPrivate) == 7 * w);
+                  offsetof(GCFuncs, ChangeClip) == 4 * w &&
+                  offsetof(GCFuncs, DestroyClip) == 5 * w && offsetof(GCFuncs, CopyClip) == 6 * w &&
+                  offsetof(GCFuncs, devPrivate) == 7 * w);
     SUCCEED();
 }
 

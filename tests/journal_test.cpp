@@ -14,7 +14,9 @@ using em8::observe::FaultSwitch;
 using em8::test::ServerFixture;
 namespace server = em8::server;
 
-std::intptr_t arg(const void *p) { return reinterpret_cast<std::intptr_t>(p); }
+std::intptr_t arg(const void *p) {
+    return reinterpret_cast<std::intptr_t>(p);
+}
 
 class Journal : public ServerFixture {};
 
@@ -57,10 +59,19 @@ TEST_F(Journal, ServicesRecordTheirArgumentsAndResults) {
     cfbDestroyPixmap(pixmap);
     journal().enable(false);
 
-    const std::vector<std::string> names = {
-        "Xalloc", "Xfree", "LookupIDByType", "LookupIDByType", "AllocateGCPrivateIndex",
-        "AllocateGCPrivate", "miRectsToRegion", "miFindMaxBand", "miClipSpans", "miIntersect",
-        "miTranslateRegion", "miRegionDestroy", "cfbDestroyPixmap"};
+    const std::vector<std::string> names = {"Xalloc",
+                                            "Xfree",
+                                            "LookupIDByType",
+                                            "LookupIDByType",
+                                            "AllocateGCPrivateIndex",
+                                            "AllocateGCPrivate",
+                                            "miRectsToRegion",
+                                            "miFindMaxBand",
+                                            "miClipSpans",
+                                            "miIntersect",
+                                            "miTranslateRegion",
+                                            "miRegionDestroy",
+                                            "cfbDestroyPixmap"};
     ASSERT_EQ(journal().names(), names);
     EXPECT_EQ(seen, names);  // onRecord sees each entry as it is made
     const auto &e = journal().entries();
@@ -93,10 +104,8 @@ TEST(FaultSwitchRules, SkipThenFailCountOrForever) {
         int count, skip;
         std::vector<bool> trips;
     } cases[] = {
-        {0, 0, {false, false, false}},
-        {1, 0, {true, false, false}},
-        {1, 2, {false, false, true, false}},
-        {2, 1, {false, true, true, false}},
+        {0, 0, {false, false, false}},       {1, 0, {true, false, false}},
+        {1, 2, {false, false, true, false}}, {2, 1, {false, true, true, false}},
         {-1, 1, {false, true, true, true}},
     };
     for (const Case &c : cases) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <ostream>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -24,7 +24,9 @@ std::vector<BoxRec> boxesOf(RegionPtr reg) {
     return {REGION_RECTS(reg), REGION_RECTS(reg) + REGION_NUM_RECTS(reg)};
 }
 
-bool isEmptyShape(RegionPtr reg) { return reg->data == &miEmptyData && reg->data->numRects == 0; }
+bool isEmptyShape(RegionPtr reg) {
+    return reg->data == &miEmptyData && reg->data->numRects == 0;
+}
 
 TEST(RegionShape, OneBoxHasNullDataAndEmptyUsesTheSharedDatum) {
     EXPECT_EQ(miEmptyData.size, 0);
@@ -130,7 +132,9 @@ TEST(RegionRandom, ClipSpansAndMaxBandMatchThePixelModel) {
     for (uint32_t seed : plan.seeds) {
         SCOPED_TRACE("EM8_SEED=" + std::to_string(seed));
         std::mt19937 rng(seed);
-        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto pick = [&rng](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
 
         std::vector<xRectangle> rects(static_cast<std::size_t>(pick(0, 8)));
         for (auto &r : rects) {  // inside the grid, so the model sees every pixel
@@ -141,7 +145,8 @@ TEST(RegionRandom, ClipSpansAndMaxBandMatchThePixelModel) {
         }
         if (plan.verbose) {
             for (const auto &r : rects)
-                std::printf("rect (%d,%d) %ux%u\n", r.x, r.y, unsigned{r.width}, unsigned{r.height});
+                std::printf("rect (%d,%d) %ux%u\n", r.x, r.y, unsigned{r.width},
+                            unsigned{r.height});
         }
         const Grid model = modelOf(rects);
         RegionPtr reg = miRectsToRegion(static_cast<int>(rects.size()), rects.data(), 0);
@@ -176,8 +181,8 @@ TEST(RegionRandom, ClipSpansAndMaxBandMatchThePixelModel) {
         const std::size_t bound = static_cast<std::size_t>(n) * static_cast<std::size_t>(maxBand);
         std::vector<DDXPointRec> outPts(bound + 4, DDXPointRec{-999, -999});
         std::vector<int> outWidths(bound + 4, -999);
-        const int got = miClipSpans(reg, pts.data(), widths.data(), n, outPts.data(),
-                                    outWidths.data(), 0);
+        const int got =
+            miClipSpans(reg, pts.data(), widths.data(), n, outPts.data(), outWidths.data(), 0);
         ASSERT_GE(got, 0);
         ASSERT_LE(static_cast<std::size_t>(got), bound);
         for (std::size_t k = bound; k < outPts.size(); ++k) {
@@ -216,14 +221,14 @@ TEST(RegionClipSpans, EdgeWidths) {
         int x, y, width;
         std::vector<std::pair<int, int>> pieces;  // (x, width)
     } cases[] = {
-        {0, 0, 0, {}},                                  // zero width
-        {0, 0, -5, {}},                                 // negative width
-        {-100, 0, INT_MAX, {{0, 10}, {20, 10}}},        // right end past every coordinate
-        {9, 0, 12, {{9, 1}, {20, 1}}},                  // one pixel of each box
-        {10, 0, 10, {}},                                // exactly the gap
-        {5, 3, 10, {}},                                 // a row between bands
+        {0, 0, 0, {}},                            // zero width
+        {0, 0, -5, {}},                           // negative width
+        {-100, 0, INT_MAX, {{0, 10}, {20, 10}}},  // right end past every coordinate
+        {9, 0, 12, {{9, 1}, {20, 1}}},            // one pixel of each box
+        {10, 0, 10, {}},                          // exactly the gap
+        {5, 3, 10, {}},                           // a row between bands
         {29990, 5, 100, {{29990, 10}}},
-        {5, 1, 3, {}},                                  // just below the first band
+        {5, 1, 3, {}},  // just below the first band
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " width " << c.width);

@@ -58,12 +58,15 @@ TEST_F(Target, RandomSpansMatchThePixelModel) {
     for (uint32_t seed : plan.seeds) {
         SCOPED_TRACE("EM8_SEED=" + std::to_string(seed));
         std::mt19937 rng(seed);
-        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto pick = [&rng](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
         const int n = pick(0, 6);
         std::vector<DDXPointRec> pts(static_cast<std::size_t>(n));
         std::vector<int> widths(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            pts[i] = {static_cast<int16_t>(pick(-30, W + 2)), static_cast<int16_t>(pick(-2, H + 1))};
+            pts[i] = {static_cast<int16_t>(pick(-30, W + 2)),
+                      static_cast<int16_t>(pick(-2, H + 1))};
             widths[i] = pick(-2, 40);
         }
         const bool fill = pick(0, 1);
@@ -72,7 +75,8 @@ TEST_F(Target, RandomSpansMatchThePixelModel) {
             t.gc->fgPixel = static_cast<uint32_t>(rng()) & 0xffffff;
         } else {
             for (int w : widths)
-                for (int k = 0; k < w; ++k) words.push_back(static_cast<uint32_t>(rng()) & 0xffffff);
+                for (int k = 0; k < w; ++k)
+                    words.push_back(static_cast<uint32_t>(rng()) & 0xffffff);
         }
         // Source words as the caller hands them: bytes, not necessarily aligned.
         std::vector<char> source(words.size() * 4 + 1);
@@ -81,8 +85,8 @@ TEST_F(Target, RandomSpansMatchThePixelModel) {
         std::size_t next = 0;
         for (int i = 0; i < n; ++i) {
             if (plan.verbose)
-                std::printf("%s span (%d,%d) width %d\n", fill ? "fill" : "set", pts[i].x,
-                            pts[i].y, widths[i]);
+                std::printf("%s span (%d,%d) width %d\n", fill ? "fill" : "set", pts[i].x, pts[i].y,
+                            widths[i]);
             for (int k = 0; k < widths[i]; ++k) {
                 const uint32_t word = fill ? t.gc->fgPixel : words[next++];
                 const int x = pts[i].x + k, y = pts[i].y;

@@ -19,7 +19,9 @@ namespace {
 
 constexpr std::size_t kAlign = 16;
 
-std::size_t roundUp(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+std::size_t roundUp(std::size_t n) {
+    return (n + kAlign - 1) / kAlign * kAlign;
+}
 
 std::unordered_set<GCPtr> &liveGCs() {
     static std::unordered_set<GCPtr> live;
@@ -33,8 +35,7 @@ constexpr std::size_t kMinPrivateSlots = 16;
 // One zeroed block: the record, the devPrivates array (a slot for every
 // index of this generation) and the areas reserved on the screen.
 GCPtr allocateGC(ScreenPtr pScreen) {
-    const auto count =
-        std::max(static_cast<std::size_t>(gcPrivateIndexCount()), kMinPrivateSlots);
+    const auto count = std::max(static_cast<std::size_t>(gcPrivateIndexCount()), kMinPrivateSlots);
     std::span<const unsigned> sizes = gcPrivateSizes(pScreen);
     const std::size_t limit = std::numeric_limits<std::size_t>::max() / 2;
     std::size_t total = roundUp(sizeof(GC));
@@ -62,7 +63,9 @@ void dropPixmap(PixmapPtr pPixmap) {
     if (pPixmap) DestroyPixmap(pPixmap);
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 bool valuesOk(const GC &gc, uint32_t mask, const GCValues &v) {
     constexpr int s16min = std::numeric_limits<int16_t>::min();
@@ -72,8 +75,7 @@ bool valuesOk(const GC &gc, uint32_t mask, const GCValues &v) {
     if ((mask & GCLineStyle) && !inRange(v.lineStyle, LineSolid, LineDoubleDash)) return false;
     if ((mask & GCCapStyle) && !inRange(v.capStyle, CapNotLast, CapProjecting)) return false;
     if ((mask & GCJoinStyle) && !inRange(v.joinStyle, JoinMiter, JoinBevel)) return false;
-    if ((mask & GCFillStyle) && !inRange(v.fillStyle, FillSolid, FillOpaqueStippled))
-        return false;
+    if ((mask & GCFillStyle) && !inRange(v.fillStyle, FillSolid, FillOpaqueStippled)) return false;
     if ((mask & GCFillRule) && !inRange(v.fillRule, EvenOddRule, WindingRule)) return false;
     if ((mask & GCTile) && v.tile &&
         (v.tile->drawable.depth != gc.depth || v.tile->drawable.pScreen != gc.pScreen))
@@ -264,8 +266,7 @@ void SetClipRects(GCPtr pGC, int xOrigin, int yOrigin, std::span<const xRectangl
 void ValidateGC(DrawablePtr pDraw, GCPtr pGC) {
     if (!pDraw || !pGC) return;
     if (pGC->stateChanges == 0 && pGC->serialNumber == pDraw->serialNumber) return;
-    if (pGC->funcs && pGC->funcs->ValidateGC)
-        pGC->funcs->ValidateGC(pGC, pGC->stateChanges, pDraw);
+    if (pGC->funcs && pGC->funcs->ValidateGC) pGC->funcs->ValidateGC(pGC, pGC->stateChanges, pDraw);
     pGC->stateChanges = 0;
     pGC->serialNumber = pDraw->serialNumber;
 }

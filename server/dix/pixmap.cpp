@@ -24,11 +24,15 @@ std::unordered_set<PixmapPtr> &livePixmaps() {
 
 int bitsPerPixelOf(int depth) {
     switch (depth) {
-    case 1: return 1;
-    case 8: return 8;
-    case 24:
-    case 32: return 32;
-    default: return 0;
+        case 1:
+            return 1;
+        case 8:
+            return 8;
+        case 24:
+        case 32:
+            return 32;
+        default:
+            return 0;
     }
 }
 
@@ -40,8 +44,7 @@ void release(PixmapPtr pPixmap) {
 
 }  // namespace
 
-PixmapPtr createPixmapWithStride(ScreenPtr pScreen, int width, int height, int depth,
-                                 int devKind) {
+PixmapPtr createPixmapWithStride(ScreenPtr pScreen, int width, int height, int depth, int devKind) {
     const int bpp = bitsPerPixelOf(depth);
     if (bpp == 0 || width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
         return nullptr;
@@ -96,7 +99,8 @@ bool isLivePixmap(const PixmapRec *pPixmap) {
 }
 
 PixmapPtr CreatePixmap(ScreenPtr pScreen, int width, int height, int depth) {
-    if (pScreen && pScreen->CreatePixmap) return pScreen->CreatePixmap(pScreen, width, height, depth);
+    if (pScreen && pScreen->CreatePixmap)
+        return pScreen->CreatePixmap(pScreen, width, height, depth);
     return cfbCreatePixmap(pScreen, width, height, depth);
 }
 

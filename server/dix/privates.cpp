@@ -1,10 +1,11 @@
 // GC private indexes and per-screen reservations.
+#include "privates.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "observe/record.h"
-#include "privates.h"
 
 extern "C" {
 uint32_t serverGeneration = 1;
@@ -24,9 +25,13 @@ bool screenOk(const ScreenRec *pScreen) {
 
 }  // namespace
 
-int newGCPrivateIndex() { return indexCount++; }
+int newGCPrivateIndex() {
+    return indexCount++;
+}
 
-int gcPrivateIndexCount() { return indexCount; }
+int gcPrivateIndexCount() {
+    return indexCount;
+}
 
 std::span<const unsigned> gcPrivateSizes(const ScreenRec *pScreen) {
     if (!screenOk(pScreen)) return {};

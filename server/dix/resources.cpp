@@ -1,9 +1,10 @@
 // The resource table: id -> (type, object).  The table does not own the
 // objects; their creators free them.
+#include "resources.h"
+
 #include <unordered_map>
 
 #include "observe/record.h"
-#include "resources.h"
 #include "server.h"
 
 namespace em8::server {
@@ -38,9 +39,13 @@ void AddResource(XID id, RESTYPE type, void *value) {
     table()[id] = Resource{type, value};
 }
 
-void FreeResource(XID id) { table().erase(id); }
+void FreeResource(XID id) {
+    table().erase(id);
+}
 
-void resetResources() { table().clear(); }
+void resetResources() {
+    table().clear();
+}
 
 }  // namespace em8::server
 

@@ -84,7 +84,9 @@ ScreenPtr AddScreen(const ScreenConfig &config) {
     return pScreen;
 }
 
-int ScreenCount() { return screenCount; }
+int ScreenCount() {
+    return screenCount;
+}
 
 ScreenPtr GetScreen(int n) {
     if (n < 0 || n >= screenCount) return nullptr;
@@ -112,9 +114,9 @@ uint8_t FrameBufferPixel(ScreenPtr pScreen, int x, int y) {
     if (!pScreen) return 0;
     PixmapPtr fb = FrameBuffer(pScreen);
     if (!fb || x < 0 || y < 0 || x >= fb->drawable.width || y >= fb->drawable.height) return 0;
-    return static_cast<const uint8_t *>(fb->devPrivate)[static_cast<std::size_t>(y) *
-                                                             static_cast<std::size_t>(fb->devKind) +
-                                                         static_cast<std::size_t>(x)];
+    return static_cast<const uint8_t *>(
+        fb->devPrivate)[static_cast<std::size_t>(y) * static_cast<std::size_t>(fb->devKind) +
+                        static_cast<std::size_t>(x)];
 }
 
 }  // namespace em8::server

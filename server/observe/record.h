@@ -10,7 +10,9 @@
 
 namespace em8::observe {
 
-inline std::intptr_t ptrArg(const void *p) { return reinterpret_cast<std::intptr_t>(p); }
+inline std::intptr_t ptrArg(const void *p) {
+    return reinterpret_cast<std::intptr_t>(p);
+}
 
 inline Entry makeEntry(std::string name, std::vector<std::intptr_t> args,
                        std::intptr_t result = 0) {

@@ -12,24 +12,34 @@ using em8::observe::makeEntry;
 using em8::observe::note;
 using em8::observe::recording;
 
-std::intptr_t asArg(const void *p) { return em8::observe::ptrArg(p); }
+std::intptr_t asArg(const void *p) {
+    return em8::observe::ptrArg(p);
+}
 
 }  // namespace
 
 extern "C" {
 
-RegionPtr miRegionCreate(BoxPtr rect, int /*size*/) { return em8::regions::create(rect); }
+RegionPtr miRegionCreate(BoxPtr rect, int /*size*/) {
+    return em8::regions::create(rect);
+}
 
-void miRegionInit(RegionPtr pReg, BoxPtr rect, int /*size*/) { em8::regions::init(pReg, rect); }
+void miRegionInit(RegionPtr pReg, BoxPtr rect, int /*size*/) {
+    em8::regions::init(pReg, rect);
+}
 
 void miRegionDestroy(RegionPtr pReg) {
     note("miRegionDestroy", {asArg(pReg)});
     em8::regions::destroy(pReg);
 }
 
-void miRegionUninit(RegionPtr pReg) { em8::regions::uninit(pReg); }
+void miRegionUninit(RegionPtr pReg) {
+    em8::regions::uninit(pReg);
+}
 
-Bool miRegionCopy(RegionPtr dst, RegionPtr src) { return em8::regions::copy(dst, src); }
+Bool miRegionCopy(RegionPtr dst, RegionPtr src) {
+    return em8::regions::copy(dst, src);
+}
 
 Bool miIntersect(RegionPtr newReg, RegionPtr reg1, RegionPtr reg2) {
     note("miIntersect", {asArg(newReg), asArg(reg1), asArg(reg2)});
@@ -61,17 +71,25 @@ RegionPtr miRectsToRegion(int nrects, xRectangle *prect, int ctype) {
     return result;
 }
 
-int miRectIn(RegionPtr region, BoxPtr prect) { return em8::regions::rectIn(region, prect); }
+int miRectIn(RegionPtr region, BoxPtr prect) {
+    return em8::regions::rectIn(region, prect);
+}
 
 Bool miPointInRegion(RegionPtr pReg, int x, int y, BoxPtr box) {
     return em8::regions::containsPoint(pReg, x, y, box);
 }
 
-Bool miRegionNotEmpty(RegionPtr pReg) { return em8::regions::notEmpty(pReg); }
+Bool miRegionNotEmpty(RegionPtr pReg) {
+    return em8::regions::notEmpty(pReg);
+}
 
-void miRegionEmpty(RegionPtr pReg) { em8::regions::empty(pReg); }
+void miRegionEmpty(RegionPtr pReg) {
+    em8::regions::empty(pReg);
+}
 
-void miRegionReset(RegionPtr pReg, BoxPtr pBox) { em8::regions::reset(pReg, pBox); }
+void miRegionReset(RegionPtr pReg, BoxPtr pBox) {
+    em8::regions::reset(pReg, pBox);
+}
 
 int miFindMaxBand(RegionPtr prgn) {
     int result = em8::regions::findMaxBand(prgn);

@@ -30,7 +30,9 @@ namespace em8::regions {
 
 namespace {
 
-pixman_region16_t *px(RegionPtr reg) { return reinterpret_cast<pixman_region16_t *>(reg); }
+pixman_region16_t *px(RegionPtr reg) {
+    return reinterpret_cast<pixman_region16_t *>(reg);
+}
 pixman_region16_t *px(const RegionRec *reg) {
     // pixman's read-only calls take const pointers; the writing ones never
     // receive a source region through this overload.
@@ -45,7 +47,9 @@ int16_t clamp16(long v) {
                                                  std::numeric_limits<int16_t>::max()));
 }
 
-bool boxEmpty(const BoxRec &b) { return b.x1 >= b.x2 || b.y1 >= b.y2; }
+bool boxEmpty(const BoxRec &b) {
+    return b.x1 >= b.x2 || b.y1 >= b.y2;
+}
 
 void freeData(RegionPtr reg) {
     if (reg->data && reg->data->size) std::free(reg->data);
@@ -155,9 +159,12 @@ int rectIn(const RegionRec *reg, const BoxRec *box) {
     if (boxEmpty(*box) || !notEmpty(reg)) return rgnOUT;
     pixman_box16_t b = *px(box);
     switch (pixman_region_contains_rectangle(px(reg), &b)) {
-    case PIXMAN_REGION_IN: return rgnIN;
-    case PIXMAN_REGION_PART: return rgnPART;
-    default: return rgnOUT;
+        case PIXMAN_REGION_IN:
+            return rgnIN;
+        case PIXMAN_REGION_PART:
+            return rgnPART;
+        default:
+            return rgnOUT;
     }
 }
 
@@ -170,7 +177,8 @@ bool containsPoint(const RegionRec *reg, int x, int y, BoxPtr boxOut) {
 
 std::span<const BoxRec> boxes(const RegionRec *reg) {
     if (!reg->data) return {&reg->extents, 1};
-    return {REGION_BOXPTR(const_cast<RegionPtr>(reg)), static_cast<std::size_t>(reg->data->numRects)};
+    return {REGION_BOXPTR(const_cast<RegionPtr>(reg)),
+            static_cast<std::size_t>(reg->data->numRects)};
 }
 
 bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {

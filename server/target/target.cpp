@@ -65,7 +65,8 @@ void targetValidateGC(GCPtr pGC, uint32_t changes, DrawablePtr pDraw) {
 void targetFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pwidth,
                      int fSorted) {
     if (observe::recording()) {
-        observe::Entry e = observe::makeEntry("target.FillSpans", {ptrArg(pDraw), ptrArg(pGC), n, fSorted});
+        observe::Entry e =
+            observe::makeEntry("target.FillSpans", {ptrArg(pDraw), ptrArg(pGC), n, fSorted});
         for (int i = 0; i < n; ++i) e.spans.push_back({ppt[i].x, ppt[i].y, pwidth[i]});
         e.words = {pGC->fgPixel};
         observe::journal().record(std::move(e));
@@ -82,8 +83,8 @@ void targetFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *
 }
 
 // Each span's source words follow the previous span's.
-void targetSetSpans(DrawablePtr pDraw, GCPtr pGC, char *psrc, DDXPointPtr ppt, int *pwidth,
-                    int n, int fSorted) {
+void targetSetSpans(DrawablePtr pDraw, GCPtr pGC, char *psrc, DDXPointPtr ppt, int *pwidth, int n,
+                    int fSorted) {
     if (observe::recording()) {
         observe::Entry e = observe::makeEntry(
             "target.SetSpans", {ptrArg(pDraw), ptrArg(pGC), ptrArg(psrc), n, fSorted});
