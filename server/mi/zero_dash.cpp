@@ -8,6 +8,12 @@ namespace em8::mi {
 void fillDashCoverages(DrawablePtr pDraw, GCPtr pGC, const Coverage &on, const Coverage &off) {
     on.fill(pDraw, pGC);
     if (off.empty()) return;
+    // Tiles and opaque stipples fill odd dashes just as even ones; solid
+    // and stippled fills use the background pixel for them.
+    if (pGC->fillStyle == FillTiled || pGC->fillStyle == FillOpaqueStippled) {
+        off.fill(pDraw, pGC);
+        return;
+    }
     GCOverride bg(pGC, pDraw);
     bg.foreground(pGC->bgPixel);
     bg.apply();

@@ -14,8 +14,10 @@ namespace em8::mi {
 // (LineOnOffDash) or drawn in the background pixel (LineDoubleDash).
 void drawZeroDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointL> &path);
 
-// Fills the two coverages the way drawZeroDashPath() does and draws them:
-// on in the foreground, off (when not empty) in the background pixel.
+// Draws the even (on) and odd (off) dashes of a double-dashed line: odd
+// dashes take the background pixel in place of the foreground for solid
+// and stippled fills, and are filled as even ones for tiled and opaque
+// stippled fills.
 void fillDashCoverages(DrawablePtr pDraw, GCPtr pGC, const Coverage &on, const Coverage &off);
 
 }  // namespace em8::mi
