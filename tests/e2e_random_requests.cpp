@@ -378,7 +378,9 @@ protected:
             if (kind < 70) {
                 const std::size_t g = std::size_t(pick(0, int(gcs.size()) - 1));
                 WindowPtr w = gcWindow[g];
-                randomizeGC(gcs[g]);
+                // Often the GC is used as it is, so that the table cached for
+                // another window must be noticed without a GC validation.
+                if (chance(60)) randomizeGC(gcs[g]);
                 if (HasFatalFailure()) return;
                 what = draw(gcs[g], w) + describeGC(gcs[g], w);
                 touchable = {w};
