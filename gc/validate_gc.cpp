@@ -4,6 +4,7 @@
 // clip, rotated pattern, reduced raster op) is brought up to date here, and
 // only routines that draw through the module's operations are chosen.
 #include "gc/validate_gc.h"
+
 #include "translate/translate.h"
 
 namespace {
@@ -61,35 +62,35 @@ void noteChanges(GCPtr pGC, uint32_t changes, Pending &pending) {
         const uint32_t bit = changes & (~changes + 1);  // lowest set bit
         changes &= ~bit;
         switch (bit) {
-        case GCFunction:
-        case GCForeground:
-            pending.rop = true;
-            break;
-        case GCPlaneMask:
-            pending.rop = true;
-            pending.copy = true;
-            break;
-        case GCLineWidth:
-        case GCLineStyle:
-            pending.line = true;
-            break;
-        case GCFillStyle:
-            pending.span = true;
-            pending.line = true;
-            break;
-        case GCTile:
-            pending.span = true;
-            break;
-        case GCStipple:
-            widenStipple(pGC);
-            pending.span = true;
-            break;
-        case GCTileStipXOrigin:
-        case GCTileStipYOrigin:
-            pending.rotate = true;
-            break;
-        default:
-            break;
+            case GCFunction:
+            case GCForeground:
+                pending.rop = true;
+                break;
+            case GCPlaneMask:
+                pending.rop = true;
+                pending.copy = true;
+                break;
+            case GCLineWidth:
+            case GCLineStyle:
+                pending.line = true;
+                break;
+            case GCFillStyle:
+                pending.span = true;
+                pending.line = true;
+                break;
+            case GCTile:
+                pending.span = true;
+                break;
+            case GCStipple:
+                widenStipple(pGC);
+                pending.span = true;
+                break;
+            case GCTileStipXOrigin:
+            case GCTileStipYOrigin:
+                pending.rotate = true;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -102,22 +103,22 @@ void rotatePattern(GCPtr pGC, cfbPrivGCPtr cfbPriv, const DrawableRec *pDraw) {
     const int xrot = pGC->patOrg.x + pDraw->x;
     const int yrot = pGC->patOrg.y + pDraw->y;
     switch (pGC->fillStyle) {
-    case FillTiled:
-        if (!pGC->tileIsPixel && pGC->tile != nullptr &&
-            isPowerOfTwoUpTo32(pGC->tile->drawable.width * 8u)) {
-            cfbCopyRotatePixmap(pGC->tile, &cfbPriv->pRotatedPixmap, xrot, yrot);
-            return;
-        }
-        break;
-    case FillStippled:
-    case FillOpaqueStippled:
-        if (pGC->stipple != nullptr && isPowerOfTwoUpTo32(pGC->stipple->drawable.width)) {
-            mfbCopyRotatePixmap(pGC->stipple, &cfbPriv->pRotatedPixmap, xrot, yrot);
-            return;
-        }
-        break;
-    default:
-        break;
+        case FillTiled:
+            if (!pGC->tileIsPixel && pGC->tile != nullptr &&
+                isPowerOfTwoUpTo32(pGC->tile->drawable.width * 8u)) {
+                cfbCopyRotatePixmap(pGC->tile, &cfbPriv->pRotatedPixmap, xrot, yrot);
+                return;
+            }
+            break;
+        case FillStippled:
+        case FillOpaqueStippled:
+            if (pGC->stipple != nullptr && isPowerOfTwoUpTo32(pGC->stipple->drawable.width)) {
+                mfbCopyRotatePixmap(pGC->stipple, &cfbPriv->pRotatedPixmap, xrot, yrot);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     releaseRotatedPattern(pGC, cfbPriv);
 }
@@ -150,34 +151,34 @@ void chooseSpanFiller(GCPtr pGC, cfbPrivGCPtr cfbPriv, em8to24GCPrivPtr priv, GC
     const bool copyAllPlanes = pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff;
     const bool rotated = cfbPriv->pRotatedPixmap != nullptr;
     switch (pGC->fillStyle) {
-    case FillSolid:
-        if (cfbPriv->rop == GXcopy) {
-            priv->FillSpans = cfbSolidSpansCopy;
-            if (ops != nullptr && solidCopyOnAllPlanes(pGC, cfbPriv))
-                ops->FillSpans = em8to24SolidFillSpans;
-        } else if (cfbPriv->rop == GXxor) {
-            priv->FillSpans = cfbSolidSpansXor;
-        } else {
-            priv->FillSpans = cfbSolidSpansGeneral;
-        }
-        break;
-    case FillTiled:
-        if (ops != nullptr) ops->PolyFillRect = em8to24PolyFillRect;
-        if (!rotated)
-            priv->FillSpans = cfbUnnaturalTileFS;
-        else
-            priv->FillSpans = copyAllPlanes ? cfbTile32FSCopy : cfbTile32FSGeneral;
-        break;
-    case FillStippled:
-        priv->FillSpans = rotated ? cfb8Stipple32FS : cfbUnnaturalStippleFS;
-        break;
-    case FillOpaqueStippled:
-        priv->FillSpans = rotated ? cfb8OpaqueStipple32FS : cfbUnnaturalStippleFS;
-        break;
-    default:
-        // fillStyle is a two-bit field holding one of the four styles; this
-        // stays as the guard against a corrupted GC.
-        FatalError("em8to24ValidateGC: illegal fillStyle\n");
+        case FillSolid:
+            if (cfbPriv->rop == GXcopy) {
+                priv->FillSpans = cfbSolidSpansCopy;
+                if (ops != nullptr && solidCopyOnAllPlanes(pGC, cfbPriv))
+                    ops->FillSpans = em8to24SolidFillSpans;
+            } else if (cfbPriv->rop == GXxor) {
+                priv->FillSpans = cfbSolidSpansXor;
+            } else {
+                priv->FillSpans = cfbSolidSpansGeneral;
+            }
+            break;
+        case FillTiled:
+            if (ops != nullptr) ops->PolyFillRect = em8to24PolyFillRect;
+            if (!rotated)
+                priv->FillSpans = cfbUnnaturalTileFS;
+            else
+                priv->FillSpans = copyAllPlanes ? cfbTile32FSCopy : cfbTile32FSGeneral;
+            break;
+        case FillStippled:
+            priv->FillSpans = rotated ? cfb8Stipple32FS : cfbUnnaturalStippleFS;
+            break;
+        case FillOpaqueStippled:
+            priv->FillSpans = rotated ? cfb8OpaqueStipple32FS : cfbUnnaturalStippleFS;
+            break;
+        default:
+            // fillStyle is a two-bit field holding one of the four styles; this
+            // stays as the guard against a corrupted GC.
+            FatalError("em8to24ValidateGC: illegal fillStyle\n");
     }
 }
 
@@ -226,10 +227,10 @@ void validateWindow(GCPtr pGC, uint32_t changes, DrawablePtr pDraw, em8to24GCPri
 
     if (pending.rop) {
         const uint8_t oldRop = cfbPriv->rop;
-        cfbPriv->rop = static_cast<uint8_t>(cfbReduceRasterOp(pGC->alu, pGC->fgPixel,
-                                                              pGC->planemask, &cfbPriv->and_,
-                                                              &cfbPriv->xor_) &
-                                            0xff);
+        cfbPriv->rop =
+            static_cast<uint8_t>(cfbReduceRasterOp(pGC->alu, pGC->fgPixel, pGC->planemask,
+                                                   &cfbPriv->and_, &cfbPriv->xor_) &
+                                 0xff);
         if (cfbPriv->rop != oldRop) {
             pending.line = true;
             pending.span = true;

@@ -8,9 +8,9 @@
 // EM8_E2E_SEED=n runs only seed n and prints every request;
 // EM8_E2E_ITERATIONS=k sets the number of requests per seed;
 // EM8_E2E_TRACE_STEP=s prints the host calls of request s.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -57,10 +57,12 @@ protected:
     uint16_t component() { return static_cast<uint16_t>(pick(0, 0xffff)); }
 
     ColormapPtr writableMap(int c_class) {
-        ColormapPtr map = server::CreateColormap(screen(), server::FindVisual(screen(), c_class), true);
+        ColormapPtr map =
+            server::CreateColormap(screen(), server::FindVisual(screen(), c_class), true);
         std::vector<xColorItem> items;
         for (uint32_t p = 0; p < 256; ++p)
-            items.push_back({p, component(), component(), component(), DoRed | DoGreen | DoBlue, 0});
+            items.push_back(
+                {p, component(), component(), component(), DoRed | DoGreen | DoBlue, 0});
         EXPECT_TRUE(server::StoreColors(map, items));
         writable.push_back(map);
         return map;
@@ -83,13 +85,14 @@ protected:
         ColormapPtr pseudo = writableMap(PseudoColor);
         ColormapPtr direct = writableMap(DirectColor);
         ColormapPtr pseudo2 = writableMap(PseudoColor);
-        ColormapPtr trueColour = server::CreateColormap(screen(), server::FindVisual(screen(), TrueColor));
+        ColormapPtr trueColour =
+            server::CreateColormap(screen(), server::FindVisual(screen(), TrueColor));
         windows.push_back(root());
         WindowPtr a = window(root(), 10, 10, 90, 70, 2, pseudo->mid);
         WindowPtr b = window(root(), 60, 40, 100, 80, 3, trueColour->mid);
         window(root(), 120, 5, 70, 60, 1, direct->mid);
         window(root(), 30, 90, 80, 50, 0, std::nullopt);  // the root's colormap
-        window(a, 5, 5, 40, 30, 1, std::nullopt);          // inherits a's
+        window(a, 5, 5, 40, 30, 1, std::nullopt);         // inherits a's
         window(b, 20, 20, 30, 30, 2, pseudo2->mid);
         for (WindowPtr w : windows) {
             for (int i = 0; i < 2; ++i) {
@@ -131,7 +134,8 @@ protected:
         }
         if (chance(20)) {
             mask |= GCPlaneMask;
-            v.planemask = chance(50) ? ~0u : static_cast<uint32_t>(pick(0, 255)) | 0xffffff00u * pick(0, 1);
+            v.planemask =
+                chance(50) ? ~0u : static_cast<uint32_t>(pick(0, 255)) | 0xffffff00u * pick(0, 1);
         }
         if (chance(60)) {
             mask |= GCForeground;
@@ -203,8 +207,9 @@ protected:
     std::vector<xRectangle> rectangles(WindowPtr w, int count) {
         std::vector<xRectangle> out;
         for (int i = 0; i < count; ++i)
-            out.push_back({int16_t(pick(-10, w->drawable.width)), int16_t(pick(-10, w->drawable.height)),
-                           uint16_t(pick(0, 40)), uint16_t(pick(0, 30))});
+            out.push_back({int16_t(pick(-10, w->drawable.width)),
+                           int16_t(pick(-10, w->drawable.height)), uint16_t(pick(0, 40)),
+                           uint16_t(pick(0, 30))});
         return out;
     }
     std::vector<DDXPointRec> points(WindowPtr w, int count) {
@@ -217,8 +222,9 @@ protected:
     std::vector<xArc> arcs(WindowPtr w, int count) {
         std::vector<xArc> out;
         for (int i = 0; i < count; ++i)
-            out.push_back({int16_t(pick(-10, w->drawable.width)), int16_t(pick(-10, w->drawable.height)),
-                           uint16_t(pick(0, 40)), uint16_t(pick(0, 40)), int16_t(pick(0, 360 * 64)),
+            out.push_back({int16_t(pick(-10, w->drawable.width)),
+                           int16_t(pick(-10, w->drawable.height)), uint16_t(pick(0, 40)),
+                           uint16_t(pick(0, 40)), int16_t(pick(0, 360 * 64)),
                            int16_t(pick(-360 * 64, 360 * 64))});
         return out;
     }
@@ -229,124 +235,127 @@ protected:
         server::ValidateGC(d, gc);
         GCOps *ops = gc->ops;
         switch (pick(0, 15)) {
-        case 0: {
-            auto r = rectangles(w, pick(1, 4));
-            ops->PolyFillRect(d, gc, int(r.size()), r.data());
-            return "PolyFillRect";
-        }
-        case 1: {
-            // Spans in screen coordinates, as drawing routines pass them.
-            std::vector<DDXPointRec> pts;
-            std::vector<int> widths;
-            for (int i = pick(1, 6); i > 0; --i) {
-                pts.push_back({int16_t(d->x + pick(-10, d->width)), int16_t(d->y + pick(-5, d->height))});
-                widths.push_back(pick(0, 50));
+            case 0: {
+                auto r = rectangles(w, pick(1, 4));
+                ops->PolyFillRect(d, gc, int(r.size()), r.data());
+                return "PolyFillRect";
             }
-            ops->FillSpans(d, gc, int(pts.size()), pts.data(), widths.data(), 0);
-            return "FillSpans";
-        }
-        case 2: {
-            std::vector<DDXPointRec> pts;
-            std::vector<int> widths;
-            std::vector<char> src;
-            const int y0 = d->y + pick(-3, d->height);
-            for (int i = 0, n = pick(1, 5); i < n; ++i) {
-                pts.push_back({int16_t(d->x + pick(-10, d->width)), int16_t(y0 + i)});
-                widths.push_back(pick(1, 40));
-                for (int k = 0; k < ((widths.back() + 3) & ~3); ++k) src.push_back(char(pick(0, 255)));
+            case 1: {
+                // Spans in screen coordinates, as drawing routines pass them.
+                std::vector<DDXPointRec> pts;
+                std::vector<int> widths;
+                for (int i = pick(1, 6); i > 0; --i) {
+                    pts.push_back(
+                        {int16_t(d->x + pick(-10, d->width)), int16_t(d->y + pick(-5, d->height))});
+                    widths.push_back(pick(0, 50));
+                }
+                ops->FillSpans(d, gc, int(pts.size()), pts.data(), widths.data(), 0);
+                return "FillSpans";
             }
-            ops->SetSpans(d, gc, src.data(), pts.data(), widths.data(), int(pts.size()), 1);
-            return "SetSpans";
-        }
-        case 3: {
-            const int iw = pick(1, 40), ih = pick(1, 30);
-            if (chance(50)) {
-                std::vector<char> img(std::size_t((iw + 3) & ~3) * ih);
+            case 2: {
+                std::vector<DDXPointRec> pts;
+                std::vector<int> widths;
+                std::vector<char> src;
+                const int y0 = d->y + pick(-3, d->height);
+                for (int i = 0, n = pick(1, 5); i < n; ++i) {
+                    pts.push_back({int16_t(d->x + pick(-10, d->width)), int16_t(y0 + i)});
+                    widths.push_back(pick(1, 40));
+                    for (int k = 0; k < ((widths.back() + 3) & ~3); ++k)
+                        src.push_back(char(pick(0, 255)));
+                }
+                ops->SetSpans(d, gc, src.data(), pts.data(), widths.data(), int(pts.size()), 1);
+                return "SetSpans";
+            }
+            case 3: {
+                const int iw = pick(1, 40), ih = pick(1, 30);
+                if (chance(50)) {
+                    std::vector<char> img(std::size_t((iw + 3) & ~3) * ih);
+                    for (char &c : img) c = char(pick(0, 255));
+                    ops->PutImage(d, gc, 8, pick(-10, d->width), pick(-10, d->height), iw, ih, 0,
+                                  ZPixmap, img.data());
+                    return "PutImage ZPixmap";
+                }
+                std::vector<char> img(std::size_t((iw + 31) / 32 * 4) * ih);
                 for (char &c : img) c = char(pick(0, 255));
-                ops->PutImage(d, gc, 8, pick(-10, d->width), pick(-10, d->height), iw, ih, 0, ZPixmap,
-                              img.data());
-                return "PutImage ZPixmap";
+                ops->PutImage(d, gc, 1, pick(-10, d->width), pick(-10, d->height), iw, ih, 0,
+                              XYBitmap, img.data());
+                return "PutImage XYBitmap";
             }
-            std::vector<char> img(std::size_t((iw + 31) / 32 * 4) * ih);
-            for (char &c : img) c = char(pick(0, 255));
-            ops->PutImage(d, gc, 1, pick(-10, d->width), pick(-10, d->height), iw, ih, 0, XYBitmap,
-                          img.data());
-            return "PutImage XYBitmap";
-        }
-        case 4: {
-            WindowPtr from = windows[std::size_t(pick(0, int(windows.size()) - 1))];
-            DrawablePtr src = chance(50) ? &source->drawable : &from->drawable;
-            RegionPtr exposed = ops->CopyArea(src, d, gc, pick(-5, 40), pick(-5, 30), pick(1, 50),
-                                              pick(1, 40), pick(-10, d->width), pick(-10, d->height));
-            if (exposed) miRegionDestroy(exposed);
-            return "CopyArea";
-        }
-        case 5: {
-            const bool deep = chance(40);
-            RegionPtr exposed = ops->CopyPlane(
-                deep ? &source->drawable : &bitmap->drawable, d, gc, pick(0, 30), pick(0, 20),
-                pick(1, 40), pick(1, 30), pick(-10, d->width), pick(-10, d->height),
-                deep ? 1u << pick(0, 7) : 1u);
-            if (exposed) miRegionDestroy(exposed);
-            return "CopyPlane";
-        }
-        case 6: {
-            auto p = points(w, pick(2, 6));
-            ops->Polylines(d, gc, CoordModeOrigin, int(p.size()), p.data());
-            return "Polylines";
-        }
-        case 7: {
-            auto p = points(w, 2 * pick(1, 3));
-            ops->PolySegment(d, gc, int(p.size() / 2), reinterpret_cast<xSegment *>(p.data()));
-            return "PolySegment";
-        }
-        case 8: {
-            auto r = rectangles(w, pick(1, 3));
-            ops->PolyRectangle(d, gc, int(r.size()), r.data());
-            return "PolyRectangle";
-        }
-        case 9: {
-            auto a = arcs(w, pick(1, 3));
-            ops->PolyArc(d, gc, int(a.size()), a.data());
-            return "PolyArc";
-        }
-        case 10: {
-            auto a = arcs(w, pick(1, 3));
-            ops->PolyFillArc(d, gc, int(a.size()), a.data());
-            return "PolyFillArc";
-        }
-        case 11: {
-            auto p = points(w, pick(3, 7));
-            ops->FillPolygon(d, gc, Complex, CoordModeOrigin, int(p.size()), p.data());
-            return "FillPolygon";
-        }
-        case 12: {
-            char text[] = "Em8 gcops";
-            const int x = pick(-10, d->width), y = pick(0, d->height + 10);
-            if (chance(50)) {
-                ops->PolyText8(d, gc, x, y, int(std::strlen(text)), text);
-                return "PolyText8";
+            case 4: {
+                WindowPtr from = windows[std::size_t(pick(0, int(windows.size()) - 1))];
+                DrawablePtr src = chance(50) ? &source->drawable : &from->drawable;
+                RegionPtr exposed =
+                    ops->CopyArea(src, d, gc, pick(-5, 40), pick(-5, 30), pick(1, 50), pick(1, 40),
+                                  pick(-10, d->width), pick(-10, d->height));
+                if (exposed) miRegionDestroy(exposed);
+                return "CopyArea";
             }
-            ops->ImageText8(d, gc, x, y, int(std::strlen(text)), text);
-            return "ImageText8";
-        }
-        case 13: {
-            auto p = points(w, pick(1, 10));
-            ops->PolyPoint(d, gc, CoordModeOrigin, int(p.size()), p.data());
-            return "PolyPoint";
-        }
-        case 14: {
-            ops->PushPixels(gc, bitmap, d, pick(1, 60), pick(1, 45), pick(-10, d->width),
-                            pick(-10, d->height));
-            return "PushPixels";
-        }
-        default: {
-            // Into a pixmap with the same GC: plain drawing, nothing shown.
-            server::ValidateGC(&source->drawable, gc);
-            auto r = rectangles(w, 2);
-            gc->ops->PolyFillRect(&source->drawable, gc, int(r.size()), r.data());
-            return "PolyFillRect into a pixmap";
-        }
+            case 5: {
+                const bool deep = chance(40);
+                RegionPtr exposed =
+                    ops->CopyPlane(deep ? &source->drawable : &bitmap->drawable, d, gc, pick(0, 30),
+                                   pick(0, 20), pick(1, 40), pick(1, 30), pick(-10, d->width),
+                                   pick(-10, d->height), deep ? 1u << pick(0, 7) : 1u);
+                if (exposed) miRegionDestroy(exposed);
+                return "CopyPlane";
+            }
+            case 6: {
+                auto p = points(w, pick(2, 6));
+                ops->Polylines(d, gc, CoordModeOrigin, int(p.size()), p.data());
+                return "Polylines";
+            }
+            case 7: {
+                auto p = points(w, 2 * pick(1, 3));
+                ops->PolySegment(d, gc, int(p.size() / 2), reinterpret_cast<xSegment *>(p.data()));
+                return "PolySegment";
+            }
+            case 8: {
+                auto r = rectangles(w, pick(1, 3));
+                ops->PolyRectangle(d, gc, int(r.size()), r.data());
+                return "PolyRectangle";
+            }
+            case 9: {
+                auto a = arcs(w, pick(1, 3));
+                ops->PolyArc(d, gc, int(a.size()), a.data());
+                return "PolyArc";
+            }
+            case 10: {
+                auto a = arcs(w, pick(1, 3));
+                ops->PolyFillArc(d, gc, int(a.size()), a.data());
+                return "PolyFillArc";
+            }
+            case 11: {
+                auto p = points(w, pick(3, 7));
+                ops->FillPolygon(d, gc, Complex, CoordModeOrigin, int(p.size()), p.data());
+                return "FillPolygon";
+            }
+            case 12: {
+                char text[] = "Em8 gcops";
+                const int x = pick(-10, d->width), y = pick(0, d->height + 10);
+                if (chance(50)) {
+                    ops->PolyText8(d, gc, x, y, int(std::strlen(text)), text);
+                    return "PolyText8";
+                }
+                ops->ImageText8(d, gc, x, y, int(std::strlen(text)), text);
+                return "ImageText8";
+            }
+            case 13: {
+                auto p = points(w, pick(1, 10));
+                ops->PolyPoint(d, gc, CoordModeOrigin, int(p.size()), p.data());
+                return "PolyPoint";
+            }
+            case 14: {
+                ops->PushPixels(gc, bitmap, d, pick(1, 60), pick(1, 45), pick(-10, d->width),
+                                pick(-10, d->height));
+                return "PushPixels";
+            }
+            default: {
+                // Into a pixmap with the same GC: plain drawing, nothing shown.
+                server::ValidateGC(&source->drawable, gc);
+                auto r = rectangles(w, 2);
+                gc->ops->PolyFillRect(&source->drawable, gc, int(r.size()), r.data());
+                return "PolyFillRect into a pixmap";
+            }
         }
     }
 
@@ -395,7 +404,8 @@ protected:
                     server::SaveToBacking(w);
                     what = "SaveToBacking";
                 } else {
-                    server::RestoreFromBacking(w, pick(0, 30), pick(0, 30), pick(0, 50), pick(0, 50));
+                    server::RestoreFromBacking(w, pick(0, 30), pick(0, 30), pick(0, 50),
+                                               pick(0, 50));
                     what = "RestoreFromBacking";
                 }
                 touchable = {w};
@@ -411,19 +421,19 @@ protected:
             } else {
                 WindowPtr w = windows[std::size_t(pick(1, int(windows.size()) - 1))];
                 switch (pick(0, 2)) {
-                case 0:
-                    server::RaiseWindow(w);
-                    what = "RaiseWindow";
-                    break;
-                case 1:
-                    server::UnmapWindow(w);
-                    server::MapWindow(w);
-                    what = "UnmapWindow + MapWindow";
-                    break;
-                default:
-                    server::LowerWindow(w);
-                    what = "LowerWindow";
-                    break;
+                    case 0:
+                        server::RaiseWindow(w);
+                        what = "RaiseWindow";
+                        break;
+                    case 1:
+                        server::UnmapWindow(w);
+                        server::MapWindow(w);
+                        what = "UnmapWindow + MapWindow";
+                        break;
+                    default:
+                        server::LowerWindow(w);
+                        what = "LowerWindow";
+                        break;
                 }
                 ownersChange = true;
             }
@@ -447,8 +457,9 @@ protected:
                 continue;
             }
             const auto mismatches = checkRequest(before, after, owners, touchable);
-            ASSERT_TRUE(mismatches.empty()) << "seed " << seed() << " step " << step << ": " << what
-                                            << "\n" << describe(mismatches);
+            ASSERT_TRUE(mismatches.empty())
+                << "seed " << seed() << " step " << step << ": " << what << "\n"
+                << describe(mismatches);
             ASSERT_EQ(em8to24Defer, 0);
         }
     }

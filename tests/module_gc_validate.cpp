@@ -223,14 +223,17 @@ TEST_F(Validate, SpanTable) {
     };
     const FillSpansProc gen = em8to24GenFillSpans;
     const Case cases[] = {
-        {"solid copy", FillSolid, GXcopy, ~0u, 0, 0, cfbSolidSpansCopy, em8to24SolidFillSpans, false},
-        {"solid copy, partial planes", FillSolid, GXcopy, 0xffffff0f, 0, 0, cfbSolidSpansGeneral, gen, false},
+        {"solid copy", FillSolid, GXcopy, ~0u, 0, 0, cfbSolidSpansCopy, em8to24SolidFillSpans,
+         false},
+        {"solid copy, partial planes", FillSolid, GXcopy, 0xffffff0f, 0, 0, cfbSolidSpansGeneral,
+         gen, false},
         {"solid reduced to copy", FillSolid, GXclear, ~0u, 0, 0, cfbSolidSpansCopy, gen, false},
         {"solid xor", FillSolid, GXxor, ~0u, 0, 0, cfbSolidSpansXor, gen, false},
         {"solid general", FillSolid, GXand, ~0u, 0, 0, cfbSolidSpansGeneral, gen, false},
         {"tile 4 copy", FillTiled, GXcopy, ~0u, 4, 0, cfbTile32FSCopy, gen, true},
         {"tile 4 xor", FillTiled, GXxor, ~0u, 4, 0, cfbTile32FSGeneral, gen, true},
-        {"tile 4 partial planes", FillTiled, GXcopy, 0xfffffff0, 4, 0, cfbTile32FSGeneral, gen, true},
+        {"tile 4 partial planes", FillTiled, GXcopy, 0xfffffff0, 4, 0, cfbTile32FSGeneral, gen,
+         true},
         {"tile 1", FillTiled, GXcopy, ~0u, 1, 0, cfbTile32FSCopy, gen, true},
         {"tile 8", FillTiled, GXcopy, ~0u, 8, 0, cfbUnnaturalTileFS, gen, false},
         {"tile 3", FillTiled, GXcopy, ~0u, 3, 0, cfbUnnaturalTileFS, gen, false},
@@ -240,9 +243,12 @@ TEST_F(Validate, SpanTable) {
         {"stipple 33", FillStippled, GXcopy, ~0u, 0, 33, cfbUnnaturalStippleFS, gen, false},
         {"stipple 3", FillStippled, GXcopy, ~0u, 0, 3, cfbUnnaturalStippleFS, gen, false},
         {"no stipple", FillStippled, GXcopy, ~0u, 0, 0, cfbUnnaturalStippleFS, gen, false},
-        {"opaque stipple 16", FillOpaqueStippled, GXxor, ~0u, 0, 16, cfb8OpaqueStipple32FS, gen, true},
-        {"opaque stipple 5", FillOpaqueStippled, GXcopy, ~0u, 0, 5, cfbUnnaturalStippleFS, gen, false},
-        {"opaque, no stipple", FillOpaqueStippled, GXcopy, ~0u, 0, 0, cfbUnnaturalStippleFS, gen, false},
+        {"opaque stipple 16", FillOpaqueStippled, GXxor, ~0u, 0, 16, cfb8OpaqueStipple32FS, gen,
+         true},
+        {"opaque stipple 5", FillOpaqueStippled, GXcopy, ~0u, 0, 5, cfbUnnaturalStippleFS, gen,
+         false},
+        {"opaque, no stipple", FillOpaqueStippled, GXcopy, ~0u, 0, 0, cfbUnnaturalStippleFS, gen,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

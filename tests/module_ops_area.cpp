@@ -20,7 +20,7 @@ protected:
     void watchDeferral() {
         observe::journal().onRecord = [this](const observe::Entry &e) {
             static const char *const routines[] = {
-                "cfbPutImage",   "cfbCopyArea",    "miCopyArea",      "miCopyPlane",
+                "cfbPutImage",     "cfbCopyArea",    "miCopyArea",     "miCopyPlane",
                 "cfbPolyFillRect", "miPolyFillRect", "cfbPaintWindow", "cfbRestoreAreas"};
             for (const char *r : routines)
                 if (e.name == r) deferAt[e.name].push_back(em8to24Defer);
@@ -74,8 +74,8 @@ TEST_F(AreaOps, CopyIntoAPixmapOrUnrealizedWindowIsLeftToTheGenericCopy) {
         journal.stop();
         auto copies = journalEntries({"miCopyArea"});
         ASSERT_EQ(copies.size(), 1u);
-        const std::vector<std::intptr_t> args{asArg(winDraw()), asArg(dst), asArg(copyGC), 1, 2,
-                                              30, 20, 3, 4};
+        const std::vector<std::intptr_t> args{
+            asArg(winDraw()), asArg(dst), asArg(copyGC), 1, 2, 30, 20, 3, 4};
         EXPECT_EQ(copies[0].args, args);
         EXPECT_EQ(asArg(result), copies[0].result);
         EXPECT_EQ(deferAt["miCopyArea"], std::vector<int>{0});
@@ -114,7 +114,8 @@ TEST_F(AreaOps, PlaneCopyDrawsEverywhereButTranslatesOnlyForARealizedWindow) {
     server::ValidateGC(&pix->drawable, pixGC);
     JournalScope journal;
     watchDeferral();
-    RegionPtr result = em8to24CopyPlane(&bits->drawable, &pix->drawable, pixGC, 0, 0, 8, 8, 0, 0, 1);
+    RegionPtr result =
+        em8to24CopyPlane(&bits->drawable, &pix->drawable, pixGC, 0, 0, 8, 8, 0, 0, 1);
     EXPECT_EQ(asArg(result), journalEntries({"miCopyPlane"}).at(0).result);
     EXPECT_EQ(deferAt["miCopyPlane"], std::vector<int>{1});
     EXPECT_EQ(targetCalls(), 0u);
@@ -210,9 +211,11 @@ TEST_F(AreaOps, NestedEntryOnlyCountsAndRestoresTheCounter) {
     BoxList area({{110, 60, 114, 62}});
     using Op = std::function<void()>;
     const std::pair<const char *, Op> ops[] = {
-        {"PutImage", [&] { em8to24PutImage(winDraw(), gc, 8, 1, 1, 4, 2, 0, ZPixmap, bytes.data()); }},
+        {"PutImage",
+         [&] { em8to24PutImage(winDraw(), gc, 8, 1, 1, 4, 2, 0, ZPixmap, bytes.data()); }},
         {"CopyArea", [&] { em8to24CopyArea(&src->drawable, winDraw(), gc, 0, 0, 4, 4, 1, 1); }},
-        {"PolyFillRect", [&] { em8to24PolyFillRect(winDraw(), gc, 1, const_cast<xRectangle *>(&rect)); }},
+        {"PolyFillRect",
+         [&] { em8to24PolyFillRect(winDraw(), gc, 1, const_cast<xRectangle *>(&rect)); }},
         {"PaintWindow", [&] { em8to24PaintWindow(win, area.region(), PW_BACKGROUND); }},
     };
     for (const auto &[name, op] : ops) {

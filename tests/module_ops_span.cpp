@@ -42,13 +42,12 @@ TEST_F(SpanOps, DeferredSpansAreDrawnAndCountedOnly) {
     GCValues v;
     v.foreground = 12;
     const std::pair<const char *, std::function<void()>> calls[] = {
-        {"general", [&] {
-             em8to24GenFillSpans(winDraw(), gc, s.n(), s.points.data(), s.widths.data(), 1);
-         }},
-        {"solid", [&] {
-             em8to24SolidFillSpans(winDraw(), gc, s.n(), s.points.data(), s.widths.data(), 1);
-         }},
-        {"set", [&] {
+        {"general",
+         [&] { em8to24GenFillSpans(winDraw(), gc, s.n(), s.points.data(), s.widths.data(), 1); }},
+        {"solid",
+         [&] { em8to24SolidFillSpans(winDraw(), gc, s.n(), s.points.data(), s.widths.data(), 1); }},
+        {"set",
+         [&] {
              em8to24SetSpans(winDraw(), gc, src.data(), s.points.data(), s.widths.data(), s.n(), 1);
          }},
     };
@@ -166,7 +165,8 @@ TEST_F(SpanOps, SetSpansTranslatesWhatTheFrameBufferHolds) {
     change(GCFunction, v);
     const uint8_t old[6] = {1, 2, 3, 4, 5, 6};
     pokeFrameBuffer(120, 70, old);
-    std::vector<char> src{char(0x10), char(0x20), char(0x30), char(0x40), char(0x50), char(0x60), 0, 0};
+    std::vector<char> src{char(0x10), char(0x20), char(0x30), char(0x40),
+                          char(0x50), char(0x60), 0,          0};
     SpanList s = spans({{120, 70, 6}});
     JournalScope journal;
     gc->ops->SetSpans(winDraw(), gc, src.data(), s.points.data(), s.widths.data(), s.n(), 0);

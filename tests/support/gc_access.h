@@ -11,6 +11,8 @@ inline em8to24GCPrivPtr modulePrivOf(GCPtr pGC) {
 inline cfbPrivGCPtr rendererPrivOf(GCPtr pGC) {
     return static_cast<cfbPrivGCPtr>(pGC->devPrivates[cfbGCPrivateIndex]);
 }
-inline bool sharesModuleOps(GCPtr pGC) { return pGC->ops == &em8to24Ops; }
+inline bool sharesModuleOps(GCPtr pGC) {
+    return pGC->ops == &em8to24Ops;
+}
 
 }  // namespace em8::test

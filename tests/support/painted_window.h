@@ -68,9 +68,8 @@ protected:
                 const uint32_t want = colourOf(server::FrameBufferPixel(screen(), x, y));
                 const uint32_t got = server::TargetPixel(screen(), x, y);
                 if (want != got)
-                    return ::testing::AssertionFailure()
-                           << "(" << x << ", " << y << "): want " << std::hex << want << " got "
-                           << got;
+                    return ::testing::AssertionFailure() << "(" << x << ", " << y << "): want "
+                                                         << std::hex << want << " got " << got;
             }
         return ::testing::AssertionSuccess();
     }
