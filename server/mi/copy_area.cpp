@@ -37,7 +37,7 @@ extern "C" RegionPtr miCopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, i
         pSrc->pScreen->GetSpans(pSrc, wMax, srcPoints.data(), widths.data(), int(widths.size()),
                                 pixels.data());
         pGC->ops->SetSpans(pDst, pGC, pixels.data(), dstPoints.data(), widths.data(),
-                           int(widths.size()), 1);
+                           int(widths.size()), 0);  // box rows of one band interleave
     }
     return call.result(geometry.exposures());
 }
