@@ -5,8 +5,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "support/em8run_harness.h"
 
@@ -24,10 +24,12 @@ std::string exampleScene() {
     std::string doc = readText(sourcePath("docs/scene.md"));
     doc = doc.substr(doc.find("## Screens"));
     std::string scene;
-    const std::regex block("```\n([^`]*)```");
-    for (auto it = std::sregex_iterator(doc.begin(), doc.end(), block); it != std::sregex_iterator(); ++it) {
-        std::string text = (*it)[1];
+    for (size_t at = doc.find("```\n"); at != std::string::npos;) {
+        size_t end = doc.find("```", at + 4);
+        if (end == std::string::npos) break;
+        std::string text = doc.substr(at + 4, end - at - 4);
         if (text.rfind("em8run", 0) != 0) scene += text;
+        at = doc.find("```\n", end + 3);
     }
     return scene;
 }
@@ -35,9 +37,11 @@ std::string exampleScene() {
 std::set<std::string> knownCommands() {
     std::string table = readText(sourcePath("tools/em8run/scene_names.cpp"));
     std::set<std::string> names;
-    const std::regex entry(R"re(\{"([a-z0-9-]+)", &Scene::)re");
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), entry); it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    const std::string marker = "\", &Scene::";
+    for (size_t at = table.find(marker); at != std::string::npos; at = table.find(marker, at + 1)) {
+        size_t open = table.rfind("{\"", at);
+        names.insert(table.substr(open + 2, at - open - 2));
+    }
     return names;
 }
 
@@ -56,7 +60,9 @@ TEST(SceneDocs, EveryCommandHasAnExample) {
 
 TEST(SceneDocs, ExamplesRunInOrder) {
     TempDir dir;
-    std::string scene = std::regex_replace(exampleScene(), std::regex(R"(\.\./tests/)"), sourcePath("tests/"));
+    std::string scene = exampleScene();
+    for (size_t at; (at = scene.find("../tests/")) != std::string::npos;)
+        scene.replace(at, 9, sourcePath("tests/"));
     // The image file one example reads.
     uint8_t gray[8 * 4];
     for (int i = 0; i < 32; ++i) gray[i] = static_cast<uint8_t>(i * 8);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "support/em8run_harness.h"
@@ -108,7 +108,14 @@ TEST(RandomScenes, AreDrawnOrRefusedWithALocatedMessage) {
         for (unsigned s = 1; s <= 40; ++s) seeds.push_back(s);
     }
     TempDir dir;
-    const std::regex located("^" + std::regex_replace(dir.file("r.em8"), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + R"(:[0-9]+: .+\n$)");
+    // "file:line: message", one line.
+    auto located = [](const std::string &err, const std::string &path) {
+        if (err.rfind(path + ":", 0) != 0 || err.empty() || err.back() != '\n') return false;
+        if (std::count(err.begin(), err.end(), '\n') != 1) return false;
+        size_t at = path.size() + 1, digits = 0;
+        while (at < err.size() && isdigit(static_cast<unsigned char>(err[at]))) ++at, ++digits;
+        return digits > 0 && err.compare(at, 2, ": ") == 0 && err.size() > at + 3;
+    };
     for (unsigned seed : seeds) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " (rerun with EM8_SEED=" + std::to_string(seed) + ")");
         std::vector<std::string> lines;
@@ -125,7 +132,7 @@ TEST(RandomScenes, AreDrawnOrRefusedWithALocatedMessage) {
             ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.err;
             if (only) std::cout << "status " << r.status << ": " << r.err;
             if (r.status == 0) break;
-            ASSERT_TRUE(std::regex_match(r.err, located)) << r.err;
+            ASSERT_TRUE(located(r.err, path)) << r.err;
             size_t line = std::stoul(r.err.substr(path.size() + 1));
             ASSERT_GE(line, 1u);
             ASSERT_LE(line, lines.size());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 
 #include "support/em8run_harness.h"
@@ -26,18 +26,29 @@ Stats statsOf(const std::string &scene) {
     EXPECT_EQ(r.status, 0) << r.err;
     Stats s;
     std::istringstream in(r.out);
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_match(line, m, std::regex(R"(requests: (\d+))"))) s.total = std::stol(m[1]);
-        else if (std::regex_match(line, m, std::regex(R"(  (\S+) +(\d+))"))) s.requests[m[1]] = std::stol(m[2]);
-        else if (std::regex_match(line, m, std::regex(R"(translated: (\d+) spans, (\d+) pixels \((\d+) target SetSpans calls\))")))
-            s.spans = std::stol(m[1]), s.pixels = std::stol(m[2]), s.setSpans = std::stol(m[3]);
-        else if (std::regex_match(line, m, std::regex(R"(solid fills: (\d+) target FillSpans calls, (\d+) spans, (\d+) pixels)")))
-            s.fills = std::stol(m[1]), s.fillSpans = std::stol(m[2]), s.fillPixels = std::stol(m[3]);
-        else if (std::regex_match(line, m, std::regex(R"(translations deferred: (-?\d+))"))) s.deferred = std::stol(m[1]);
-        else if (std::regex_match(line, m, std::regex(R"(table rebuilds: (\d+))"))) s.rebuilds = std::stol(m[1]);
-        else if (std::regex_match(line, std::regex(R"(time: [0-9.]+ ms)"))) s.timed = true;
-        else ADD_FAILURE() << "unexpected stats line: " << line;
+        const char *l = line.c_str();
+        char kind[64];
+        long n;
+        double ms;
+        if (sscanf(l, "requests: %ld", &s.total) == 1) continue;
+        if (line.rfind("  ", 0) == 0 && sscanf(l, " %63s %ld", kind, &n) == 2) {
+            s.requests[kind] = n;
+            continue;
+        }
+        if (sscanf(l, "translated: %ld spans, %ld pixels (%ld target SetSpans calls)", &s.spans,
+                   &s.pixels, &s.setSpans) == 3)
+            continue;
+        if (sscanf(l, "solid fills: %ld target FillSpans calls, %ld spans, %ld pixels", &s.fills,
+                   &s.fillSpans, &s.fillPixels) == 3)
+            continue;
+        if (sscanf(l, "translations deferred: %ld", &s.deferred) == 1) continue;
+        if (sscanf(l, "table rebuilds: %ld", &s.rebuilds) == 1) continue;
+        if (sscanf(l, "time: %lf ms", &ms) == 1) {
+            s.timed = true;
+            continue;
+        }
+        ADD_FAILURE() << "unexpected stats line: " << line;
     }
     return s;
 }
