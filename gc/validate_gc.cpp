@@ -33,10 +33,22 @@ int boxCount(const RegionRec *pRegion) {
     return pRegion->data == nullptr ? 1 : static_cast<int>(pRegion->data->numRects);
 }
 
+bool copyOnAllPlanes(const GC *pGC) {
+    return pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff;
+}
+
 // The state in which the solid filler may stand in the FillSpans slot.
 bool solidCopyOnAllPlanes(const GC *pGC, const cfbPrivGC *cfbPriv) {
-    return pGC->fillStyle == FillSolid && cfbPriv->rop == GXcopy && pGC->alu == GXcopy &&
-           (pGC->planemask & 0xff) == 0xff;
+    return pGC->fillStyle == FillSolid && cfbPriv->rop == GXcopy && copyOnAllPlanes(pGC);
+}
+
+// True when the GC carries a filler that is right only for a copy on all
+// planes (the solid fast path, the copying tile filler) but no longer does
+// such a copy.
+bool copyFillerOutlived(const GC *pGC, const cfbPrivGC *cfbPriv, const em8to24GCPrivRec *priv) {
+    if (pGC->ops->FillSpans == em8to24SolidFillSpans && !solidCopyOnAllPlanes(pGC, cfbPriv))
+        return true;
+    return priv->FillSpans == cfbTile32FSCopy && !copyOnAllPlanes(pGC);
 }
 
 void releaseRotatedPattern(GCPtr pGC, cfbPrivGCPtr cfbPriv) {
@@ -148,7 +160,6 @@ void chooseSpanFiller(GCPtr pGC, cfbPrivGCPtr cfbPriv, em8to24GCPrivPtr priv, GC
         ops->FillSpans = em8to24GenFillSpans;
         ops->PushPixels = mfbPushPixels;
     }
-    const bool copyAllPlanes = pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff;
     const bool rotated = cfbPriv->pRotatedPixmap != nullptr;
     switch (pGC->fillStyle) {
         case FillSolid:
@@ -167,7 +178,7 @@ void chooseSpanFiller(GCPtr pGC, cfbPrivGCPtr cfbPriv, em8to24GCPrivPtr priv, GC
             if (!rotated)
                 priv->FillSpans = cfbUnnaturalTileFS;
             else
-                priv->FillSpans = copyAllPlanes ? cfbTile32FSCopy : cfbTile32FSGeneral;
+                priv->FillSpans = copyOnAllPlanes(pGC) ? cfbTile32FSCopy : cfbTile32FSGeneral;
             break;
         case FillStippled:
             priv->FillSpans = rotated ? cfb8Stipple32FS : cfbUnnaturalStippleFS;
@@ -239,12 +250,9 @@ void validateWindow(GCPtr pGC, uint32_t changes, DrawablePtr pDraw, em8to24GCPri
 
     // Several functions reduce to a copy (GXclear, GXset, GXcopyInverted, or
     // any function for some foregrounds), so the reduced raster op can stay
-    // while the GC's own function leaves or reaches GXcopy.  The solid
-    // filler fills the target with the foreground itself and is right only
-    // for a true copy on all planes: re-choose the filler when that changed.
-    if (!pending.span && pGC->ops->FillSpans == em8to24SolidFillSpans &&
-        !solidCopyOnAllPlanes(pGC, cfbPriv))
-        pending.span = true;
+    // while the GC's own function leaves GXcopy.  The fillers chosen for a
+    // true copy on all planes would then draw the wrong thing: choose again.
+    if (!pending.span && copyFillerOutlived(pGC, cfbPriv, priv)) pending.span = true;
 
     // The shared vector is never written: the GC gets its own copy first.
     GCOps *ops = pGC->ops;

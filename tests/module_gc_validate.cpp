@@ -422,31 +422,48 @@ TEST_F(Validate, FunctionAloneRechoosesLinesAndFillerWithoutRotating) {
 }
 
 // GXclear, GXset and GXcopyInverted reduce to a copy just as GXcopy does,
-// but only GXcopy may fill the target with the foreground itself.
-TEST_F(Validate, FunctionThatStillReducesToACopyLeavesTheSolidFiller) {
-    GCValues v;
-    v.foreground = 17;
-    GCPtr gc = validatedGC(GCForeground, v);
-    ASSERT_EQ(gc->ops->FillSpans, em8to24SolidFillSpans);
-    for (int function : {GXclear, GXset, GXcopyInverted}) {
-        SCOPED_TRACE(function);
-        v.function = function;
-        change(gc, GCFunction, v);
-        ASSERT_EQ(rendererPrivOf(gc)->rop, GXcopy);
-        EXPECT_EQ(gc->ops->FillSpans, em8to24GenFillSpans);
-        EXPECT_EQ(modulePrivOf(gc)->FillSpans, cfbSolidSpansCopy);
-        DDXPointRec pt{int16_t(win->drawable.x + 1), int16_t(win->drawable.y + 1)};
-        int width = 4;
-        gc->ops->FillSpans(winDraw(), gc, 1, &pt, &width, 1);
-        const uint8_t drawn = server::FrameBufferPixel(screen(), pt.x, pt.y);
-        EXPECT_NE(drawn, 17);
-        EXPECT_EQ(server::TargetPixel(screen(), pt.x, pt.y),
-                  em8to24LookupColor(winDraw(), nullptr, drawn));
-        v.function = GXcopy;
-        change(gc, GCFunction | GCFillStyle, v);  // back to the fast path
-        ASSERT_EQ(gc->ops->FillSpans, em8to24SolidFillSpans);
+// but the fillers made for a true copy (the solid fast path, the copying
+// tile filler) would draw the foreground or the tile as it is.
+TEST_F(Validate, FunctionThatStillReducesToACopyLeavesTheCopyFillers) {
+    struct Case {
+        const char *name;
+        int fillStyle;
+        FillSpansProc copyFiller, copySlot, filler, slot;
+    };
+    const Case cases[] = {
+        {"solid", FillSolid, cfbSolidSpansCopy, em8to24SolidFillSpans, cfbSolidSpansCopy,
+         em8to24GenFillSpans},
+        {"tiled", FillTiled, cfbTile32FSCopy, em8to24GenFillSpans, cfbTile32FSGeneral,
+         em8to24GenFillSpans},
+    };
+    for (const Case &c : cases) {
+        GCValues v;
+        v.foreground = 17;
+        v.fillStyle = c.fillStyle;
+        v.tile = tile(4);
+        std::memset(v.tile->devPrivate, 17, std::size_t(v.tile->devKind) * v.tile->drawable.height);
+        GCPtr gc = validatedGC(GCForeground | GCFillStyle | GCTile, v);
+        for (int function : {GXclear, GXset, GXcopyInverted}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", function " << function);
+            ASSERT_EQ(modulePrivOf(gc)->FillSpans, c.copyFiller);
+            ASSERT_EQ(gc->ops->FillSpans, c.copySlot);
+            v.function = function;
+            change(gc, GCFunction, v);
+            ASSERT_EQ(rendererPrivOf(gc)->rop, GXcopy);
+            EXPECT_EQ(modulePrivOf(gc)->FillSpans, c.filler);
+            EXPECT_EQ(gc->ops->FillSpans, c.slot);
+            DDXPointRec pt{int16_t(win->drawable.x + 1), int16_t(win->drawable.y + 1)};
+            int width = 4;
+            gc->ops->FillSpans(winDraw(), gc, 1, &pt, &width, 1);
+            const uint8_t drawn = server::FrameBufferPixel(screen(), pt.x, pt.y);
+            EXPECT_NE(drawn, 17);
+            EXPECT_EQ(server::TargetPixel(screen(), pt.x, pt.y),
+                      em8to24LookupColor(winDraw(), nullptr, drawn));
+            v.function = GXcopy;
+            change(gc, GCFunction | GCFillStyle, v);  // back to the copy fillers
+        }
+        server::FreeGC(gc);
     }
-    server::FreeGC(gc);
 }
 
 TEST_F(Validate, NewDrawableRecomputesClipAndFillers) {
