@@ -213,5 +213,104 @@ TEST_F(CopyArea, CopyPlaneDrawsOneBitPlaneInForegroundAndBackground) {
     server::FreeGC(gc);
 }
 
+
+// Random layouts: copies between windows (some overlapping, one a child)
+// and a pixmap, with random rectangles, raster ops, subwindow modes and a
+// client clip; each against the model built pixel by pixel from the
+// windows' clip lists.  EM8_SEED picks another base seed.
+TEST_F(CopyArea, RandomCopiesMatchTheModel) {
+    const uint64_t base = baseSeed(1000);
+    for (uint32_t n = 0; n < 60; ++n) {
+        const uint32_t seed = uint32_t(base + n);
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        server::ResetServer();
+        screen = server::AddScreen(screenConfig());
+        Rng rng(seed);
+        WindowPtr a = server::CreateWindow(screen->root, rng.range(-5, 30), rng.range(-5, 20),
+                                           rng.range(10, 50), rng.range(10, 40), 0, InputOutput);
+        WindowPtr b = server::CreateWindow(screen->root, rng.range(0, 60), rng.range(0, 40),
+                                           rng.range(10, 40), rng.range(10, 30), 0, InputOutput);
+        WindowPtr c = server::CreateWindow(a, rng.range(-3, 10), rng.range(-3, 10), rng.range(4, 20),
+                                           rng.range(4, 20), 0, InputOutput);
+        for (WindowPtr w : {a, b, c}) server::MapWindow(w);
+        PixmapPtr pix = makePixmap(rng.range(10, 50), rng.range(10, 40));
+        DrawablePtr drawables[] = {&a->drawable, &b->drawable, &c->drawable, &pix->drawable};
+        DrawablePtr src = drawables[rng.range(0, 3)], dst = drawables[rng.range(0, 3)];
+
+        server::GCValues v;
+        v.function = rng.range(0, 15);
+        v.planemask = rng.next();
+        v.subwindowMode = rng.range(0, 1);
+        v.graphicsExposures = rng.range(0, 3) != 0;
+        GCPtr gc = makeGC(dst, GCFunction | GCPlaneMask | GCSubwindowMode | GCGraphicsExposures, v);
+        const xRectangle clipRects[] = {{int16_t(rng.range(-5, 20)), int16_t(rng.range(-5, 20)),
+                                         uint16_t(rng.range(0, 40)), uint16_t(rng.range(0, 40))},
+                                        {int16_t(rng.range(-5, 20)), int16_t(rng.range(-5, 20)),
+                                         uint16_t(rng.range(0, 40)), uint16_t(rng.range(0, 40))}};
+        const bool clipped = rng.range(0, 1);
+        const int clipX = rng.range(-4, 4), clipY = rng.range(-4, 4);
+        if (clipped) server::SetClipRects(gc, clipX, clipY, clipRects);
+        server::ValidateGC(dst, gc);
+
+        const int sx = rng.range(-10, 40), sy = rng.range(-10, 30);
+        const int w = rng.range(0, 50), h = rng.range(0, 40);
+        const int dx = rng.range(-10, 40), dy = rng.range(-10, 30);
+
+        // Pixel stores of both drawables, in absolute coordinates.
+        auto store = [&](DrawablePtr d) {
+            return d->type == DRAWABLE_PIXMAP ? reinterpret_cast<PixmapPtr>(d) : server::FrameBuffer(screen);
+        };
+        const Image8 fbBefore = noiseImage(96, 64, seed);
+        const Image8 pixBefore = noiseImage(pix->drawable.width, pix->drawable.height, seed + 1);
+        // Which absolute pixels of a drawable may be read or written.
+        auto readable = [&](DrawablePtr d, int x, int y) {
+            if (d->type == DRAWABLE_PIXMAP) return x >= 0 && y >= 0 && x < d->width && y < d->height;
+            auto *win = reinterpret_cast<WindowPtr>(d);
+            if (v.subwindowMode == IncludeInferiors)
+                return clipOf(&win->borderClip).contains(x, y) && clipOf(&win->winSize).contains(x, y);
+            return clipOf(&win->clipList).contains(x, y);
+        };
+        auto writable = [&](int x, int y) {
+            if (!readable(dst, x, y)) return false;
+            if (!clipped) return true;
+            const int cx = x - dst->x - clipX, cy = y - dst->y - clipY;
+            for (const xRectangle &r : clipRects)
+                if (cx >= r.x && cy >= r.y && cx < r.x + r.width && cy < r.y + r.height) return true;
+            return false;
+        };
+        const Image8 &srcImg = store(src) == pix ? pixBefore : fbBefore;
+        Image8 expected = store(dst) == pix ? pixBefore : fbBefore;
+        ClipModel missing;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int tx = dst->x + dx + x, ty = dst->y + dy + y;
+                const int fx = src->x + sx + x, fy = src->y + sy + y;
+                if (!writable(tx, ty)) continue;
+                if (readable(src, fx, fy) && srcImg.contains(fx, fy))
+                    expected.at(tx, ty) = modelBlend(v.function, v.planemask, srcImg.at(fx, fy), expected.at(tx, ty));
+                else
+                    missing.boxes.push_back(BoxRec{int16_t(tx - dst->x), int16_t(ty - dst->y),
+                                                   int16_t(tx - dst->x + 1), int16_t(ty - dst->y + 1)});
+            }
+        for (const CopyImpl &impl : copyImpls) {
+            SCOPED_TRACE(impl.name);
+            writePixmap(server::FrameBuffer(screen), fbBefore);
+            writePixmap(pix, pixBefore);
+            const RegionPtr r = impl.copy(src, dst, gc, sx, sy, w, h, dx, dy);
+            EXPECT_EQ(r == nullptr, !v.graphicsExposures || missing.boxes.empty());
+            const ClipModel exposed = takeExposures(r);
+            EXPECT_EQ(firstDifference(expected, readPixmap(store(dst))), "");
+            if (store(dst) != pix) {
+                EXPECT_EQ(firstDifference(pixBefore, readPixmap(pix)), "");
+            }
+            if (!v.graphicsExposures) continue;
+            for (int y = -12; y < 75; ++y)
+                for (int x = -12; x < 100; ++x)
+                    ASSERT_EQ(exposed.contains(x, y), missing.contains(x, y)) << x << "," << y;
+        }
+        server::FreeGC(gc);
+    }
+}
+
 }  // namespace
 }  // namespace em8::test
