@@ -52,16 +52,13 @@ protected:
         int originX, originY;
     };
 
-    Image8 snapshot(const Target &) {
-        PixmapPtr p = t.draw->type == DRAWABLE_PIXMAP ? reinterpret_cast<PixmapPtr>(t.draw)
-                                                      : server::FrameBuffer(screen);
-        return readPixmap(p);
+    // Where the target's pixels live: its own memory, or the frame buffer.
+    PixmapPtr store() {
+        return t.draw->type == DRAWABLE_PIXMAP ? reinterpret_cast<PixmapPtr>(t.draw)
+                                               : server::FrameBuffer(screen);
     }
-    void restore(const Image8 &img) {
-        PixmapPtr p = t.draw->type == DRAWABLE_PIXMAP ? reinterpret_cast<PixmapPtr>(t.draw)
-                                                      : server::FrameBuffer(screen);
-        writePixmap(p, img);
-    }
+    Image8 snapshot() { return readPixmap(store()); }
+    void restore(const Image8 &img) { writePixmap(store(), img); }
 
     void runCase(const FillCase &fc, const RopCase &rc, bool onWindow, uint32_t seed);
 
@@ -117,7 +114,7 @@ void FillSpans::runCase(const FillCase &fc, const RopCase &rc, bool onWindow, ui
     server::ValidateGC(t.draw, gc);
 
     const uint8_t fg = uint8_t(v.foreground), bg = uint8_t(v.background);
-    Image8 before = noiseImage(snapshot(t).width, snapshot(t).height, seed + 3);
+    Image8 before = noiseImage(snapshot().width, snapshot().height, seed + 3);
     restore(before);
 
     // Spans in the coordinates the vector takes (screen for the window),
@@ -159,7 +156,7 @@ void FillSpans::runCase(const FillCase &fc, const RopCase &rc, bool onWindow, ui
 
     startJournal();
     gc->ops->FillSpans(t.draw, gc, int(pts.size()), pts.data(), widths.data(), 0);
-    const Image8 after = snapshot(t);
+    const Image8 after = snapshot();
     EXPECT_EQ(firstDifference(expected, after), "");
 
     if (rc.alu == GXcopy && rc.planemask == ~0u) {
@@ -173,7 +170,7 @@ void FillSpans::runCase(const FillCase &fc, const RopCase &rc, bool onWindow, ui
         restore(before);
         (tiled ? cfbUnnaturalTileFS : cfbUnnaturalStippleFS)(t.draw, gc, int(pts.size()), pts.data(),
                                                              widths.data(), 0);
-        EXPECT_EQ(firstDifference(expected, snapshot(t)), "") << "general filler";
+        EXPECT_EQ(firstDifference(expected, snapshot()), "") << "general filler";
     }
     server::FreeGC(gc);
 }
