@@ -7,7 +7,7 @@
 
 extern "C" void mfbPushPixels(GCPtr pGC, PixmapPtr pBitMap, DrawablePtr pDst, int w, int h, int x,
                               int y) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("mfbPushPixels", {asArg(pDst), asArg(pGC)});
     if (!pBitMap || !pBitMap->devPrivate || w <= 0 || h <= 0) return;
     // Never read past the bitmap itself.

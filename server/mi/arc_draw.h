@@ -5,11 +5,11 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 // The pixel chain of a thin arc, screen coordinates.
 std::vector<PointL> thinArcPath(const xArc &arc, Origin o);
 // Draws thin arcs with the GC's line style.
 void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

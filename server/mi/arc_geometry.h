@@ -10,7 +10,7 @@
 
 #include "mi/poly_scan.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 struct ArcGeometry {
     double cx, cy, rx, ry;  // screen coordinates
@@ -40,4 +40,4 @@ inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
 // the arc is empty).
 std::vector<PointF> arcSamples(const ArcGeometry &g, double maxError);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

@@ -1,6 +1,6 @@
 #include "mi/dash_pattern.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 DashPattern::DashPattern(GCPtr pGC) {
     if (!pGC->dash || pGC->numInDashList == 0) return;
@@ -28,4 +28,4 @@ int DashPattern::indexAt(long pos) const {
     return i;
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw

@@ -9,7 +9,7 @@
 
 #include "host/gc.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 class DashPattern {
 public:
@@ -52,4 +52,4 @@ void DashPattern::pieces(double from, double to, Visit visit) const {
     }
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw

@@ -6,7 +6,7 @@
 
 #include "mi/arc_geometry.h"
 
-namespace em8::mi {
+namespace em8::draw {
 namespace {
 
 // Whether the point (u, v) (relative to the centre, y up) lies in the
@@ -70,10 +70,10 @@ void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
 }
 
 }  // namespace
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyFillArc", {asArg(pDraw), asArg(pGC)});
     if (narcs <= 0 || !parcs) return;
     ClipBox clip = clipExtents(pDraw, pGC);

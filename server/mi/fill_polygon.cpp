@@ -6,7 +6,7 @@
 
 extern "C" void miFillPolygon(DrawablePtr pDraw, GCPtr pGC, int shape, int mode, int count,
                               DDXPointPtr pPts) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     (void)shape;
     recordCall("miFillPolygon", {asArg(pDraw), asArg(pGC)});
     if (count < 3 || !pPts) return;

@@ -5,7 +5,7 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph,
                 CharInfoPtr *ppci) {
@@ -56,11 +56,11 @@ std::vector<CharInfoPtr> glyphsFor(FontPtr font, const unsigned *codes, int coun
     return out;
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miPolyGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsigned int nglyph,
                                CharInfoPtr *ppci, void *pglyphBase) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     (void)pglyphBase;  // the bits hang off each glyph
     recordCall("miPolyGlyphBlt", {asArg(pDraw), asArg(pGC)});
     if (!ppci) return;
@@ -69,7 +69,7 @@ extern "C" void miPolyGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsig
 
 extern "C" void miImageGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsigned int nglyph,
                                 CharInfoPtr *ppci, void *pglyphBase) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     (void)pglyphBase;
     recordCall("miImageGlyphBlt", {asArg(pDraw), asArg(pGC)});
     if (!ppci || nglyph == 0) return;

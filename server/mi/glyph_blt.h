@@ -5,7 +5,7 @@
 
 #include "host/services.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 // Pushes each glyph's bitmap through the GC's PushPixels slot, the first
 // glyph's origin at (x, y) (drawable coordinates); returns the x after the
@@ -17,4 +17,4 @@ long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph,
 // take its default character, or are dropped when it has none.
 std::vector<CharInfoPtr> glyphsFor(FontPtr font, const unsigned *codes, int count);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

@@ -2,7 +2,7 @@
 #include "mi/span_emit.h"
 
 extern "C" void miPolyPoint(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyPoint", {asArg(pDraw), asArg(pGC)});
     if (npt <= 0 || !pptInit) return;
     ClipBox clip = clipExtents(pDraw, pGC);

@@ -7,7 +7,7 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 namespace {
 
 // Adds the rectangle [x, x + w) × [y, y + h) in drawable coordinates,
@@ -23,10 +23,10 @@ void addRect(std::vector<xRectangle> &out, long x, long y, long w, long h, const
 }
 
 }  // namespace
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miPolyRectangle(DrawablePtr pDraw, GCPtr pGC, int nrects, xRectangle *pRects) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyRectangle", {asArg(pDraw), asArg(pGC)});
     if (nrects <= 0 || !pRects) return;
     if (pGC->lineWidth != 0 || pGC->lineStyle != LineSolid) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace em8::mi {
+namespace em8::draw {
 
 namespace {
 
@@ -102,4 +102,4 @@ void scanDisc(double cx, double cy, double r, Coverage &cov) {
     }
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw

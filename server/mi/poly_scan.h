@@ -9,7 +9,7 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 struct PointF {
     double x, y;
@@ -26,4 +26,4 @@ void scanDisc(double cx, double cy, double r, Coverage &cov);
 // The first pixel column whose centre lies at or right of the boundary x.
 long firstColumnFrom(double x);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

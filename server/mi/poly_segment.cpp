@@ -4,7 +4,7 @@
 #include "mi/span_emit.h"
 
 extern "C" void miPolySegment(DrawablePtr pDraw, GCPtr pGC, int nseg, xSegment *pSegs) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolySegment", {asArg(pDraw), asArg(pGC)});
     if (nseg <= 0 || !pSegs) return;
     for (int i = 0; i < nseg; ++i) {

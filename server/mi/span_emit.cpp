@@ -6,7 +6,7 @@
 
 #include "observe/journal.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 Origin drawOrigin(DrawablePtr pDraw, GCPtr pGC) {
     if (!pGC->miTranslate) return {};
@@ -135,4 +135,4 @@ GCOverride::~GCOverride() {
     if (changed_) pGC_->funcs->ValidateGC(pGC_, changed_, pDraw_);
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw

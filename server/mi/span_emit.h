@@ -13,7 +13,7 @@
 
 #include "host/services.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 // A box in screen coordinates, x2 and y2 exclusive, wider than BoxRec so
 // that arithmetic on it cannot wrap.
@@ -117,4 +117,4 @@ inline long ceilDiv(long n, long d) {
     return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw

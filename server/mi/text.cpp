@@ -6,7 +6,7 @@
 #include "mi/glyph_blt.h"
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 namespace {
 
 template <class Char>
@@ -45,30 +45,30 @@ const unsigned char *asCodes(const char *chars) {
 }
 
 }  // namespace
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" int miPolyText8(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, char *chars) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyText8", {asArg(pDraw), asArg(pGC)});
     return polyText(pDraw, pGC, x, y, count, asCodes(chars));
 }
 
 extern "C" int miPolyText16(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count,
                             unsigned short *chars) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyText16", {asArg(pDraw), asArg(pGC)});
     return polyText(pDraw, pGC, x, y, count, chars);
 }
 
 extern "C" void miImageText8(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, char *chars) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miImageText8", {asArg(pDraw), asArg(pGC)});
     imageText(pDraw, pGC, x, y, count, asCodes(chars));
 }
 
 extern "C" void miImageText16(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count,
                               unsigned short *chars) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miImageText16", {asArg(pDraw), asArg(pGC)});
     imageText(pDraw, pGC, x, y, count, chars);
 }

@@ -15,7 +15,7 @@
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
 
-namespace em8::mi {
+namespace em8::draw {
 namespace {
 
 // The outward normal of the ellipse at parameter t (screen coordinates, y
@@ -65,10 +65,10 @@ bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) 
 }
 
 }  // namespace
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miPolyArc", {asArg(pDraw), asArg(pGC)});
     if (narcs <= 0 || !parcs) return;
     if (pGC->lineWidth == 0) {

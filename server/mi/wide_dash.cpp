@@ -12,7 +12,7 @@
 #include "mi/wide_line.h"
 #include "mi/zero_dash.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 namespace {
 
@@ -114,10 +114,10 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
     fillDashCoverages(pDraw, pGC, on, off);
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miWideDash(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miWideDash", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
     std::vector<PointL> path = screenPoints(pDraw, pGC, mode, npt, pptInit);

@@ -4,7 +4,7 @@
 
 #include "mi/zero_line.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 namespace {
 
@@ -116,10 +116,10 @@ void addWidePath(std::vector<PointF> path, bool closed, double width, int capSty
     }
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miWideLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miWideLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
     Coverage cov(clipExtents(pDraw, pGC));

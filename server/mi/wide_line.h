@@ -8,7 +8,7 @@
 
 #include "mi/poly_scan.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 struct VecF {
     double x, y;
@@ -37,4 +37,4 @@ std::vector<PointF> toReal(const std::vector<PointL> &points);
 // The unit vector from a to b, and the distance; {0, 0} for equal points.
 VecF direction(PointF a, PointF b, double *length = nullptr);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

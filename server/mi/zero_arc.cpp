@@ -12,7 +12,7 @@
 #include "mi/zero_dash.h"
 #include "mi/zero_line.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 std::vector<PointF> arcSamples(const ArcGeometry &g, double maxError) {
     std::vector<PointF> out;
@@ -72,10 +72,10 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     cov.fill(pDraw, pGC);
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miZeroPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miZeroPolyArc", {asArg(pDraw), asArg(pGC)});
     if (narcs <= 0 || !parcs) return;
     drawThinArcs(pDraw, pGC, narcs, parcs);

@@ -3,7 +3,7 @@
 #include "mi/dash_pattern.h"
 #include "mi/zero_line.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 void fillDashCoverages(DrawablePtr pDraw, GCPtr pGC, const Coverage &on, const Coverage &off) {
     on.fill(pDraw, pGC);
@@ -47,11 +47,11 @@ void drawZeroDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointL> &p
     fillDashCoverages(pDraw, pGC, on, off);
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miZeroDashLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
                                DDXPointPtr pptInit) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miZeroDashLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
     drawZeroDashPath(pDraw, pGC, screenPoints(pDraw, pGC, mode, npt, pptInit));

@@ -7,7 +7,7 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 // Draws a thin dashed polyline (screen coordinates) with the GC's line
 // style: even dashes in the foreground; odd dashes left out
@@ -20,4 +20,4 @@ void drawZeroDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointL> &p
 // stippled fills.
 void fillDashCoverages(DrawablePtr pDraw, GCPtr pGC, const Coverage &on, const Coverage &off);
 
-}  // namespace em8::mi
+}  // namespace em8::draw

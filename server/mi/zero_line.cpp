@@ -1,6 +1,6 @@
 #include "mi/zero_line.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &cov) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
@@ -10,11 +10,11 @@ void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &co
     }
 }
 
-}  // namespace em8::mi
+}  // namespace em8::draw
 
 extern "C" void miZeroLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
                            DDXPointPtr pptInit) {
-    using namespace em8::mi;
+    using namespace em8::draw;
     recordCall("miZeroLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
     Coverage cov(clipExtents(pDraw, pGC));

@@ -13,7 +13,7 @@
 
 #include "mi/span_emit.h"
 
-namespace em8::mi {
+namespace em8::draw {
 
 // Visits the pixels of the segment a to b (screen coordinates) as
 // visit(x, y, step), step being the distance from a along the major axis.
@@ -66,4 +66,4 @@ inline long zeroSegmentSteps(PointL a, PointL b) {
 // path's own end point is drawn unless capNotLast.
 void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &cov);
 
-}  // namespace em8::mi
+}  // namespace em8::draw
