@@ -33,18 +33,31 @@ int envInt(const char *name, int fallback) {
 
 class RandomRequests : public ModuleFixture, public ::testing::WithParamInterface<int> {
 protected:
-    server::ScreenConfig screenConfig(int) const override { return {200, 150, 203}; }
+    // Two screens share the module's one translation table; each has its
+    // own target.  Frame-buffer rows are wider than the screen.
+    int screenCount() const override { return 2; }
+    server::ScreenConfig screenConfig(int n) const override {
+        return n == 0 ? server::ScreenConfig{200, 150, 203} : server::ScreenConfig{120, 100, 128};
+    }
 
     void SetUp() override {
         ModuleFixture::SetUp();
         if (HasFatalFailure()) return;
         rng.seed(static_cast<unsigned>(seed()));
         verbose = std::getenv("EM8_E2E_SEED") != nullptr;
-        buildScene();
+        scenes.resize(std::size_t(screenCount()));
+        for (int n = 0; n < screenCount(); ++n) {
+            cur = &scenes[std::size_t(n)];
+            cur->pScreen = screen(n);
+            buildScene();
+            if (HasFatalFailure()) return;
+            cur->owners = modelOwners(cur->pScreen);
+        }
     }
     void TearDown() override {
-        for (GCPtr gc : gcs) server::FreeGC(gc);
-        gcs.clear();
+        for (Scene &scene : scenes)
+            for (GCPtr gc : scene.gcs) server::FreeGC(gc);
+        scenes.clear();
         ModuleFixture::TearDown();
     }
     int seed() const {
@@ -58,13 +71,13 @@ protected:
 
     ColormapPtr writableMap(int c_class) {
         ColormapPtr map =
-            server::CreateColormap(screen(), server::FindVisual(screen(), c_class), true);
+            server::CreateColormap(cur->pScreen, server::FindVisual(cur->pScreen, c_class), true);
         std::vector<xColorItem> items;
         for (uint32_t p = 0; p < 256; ++p)
             items.push_back(
                 {p, component(), component(), component(), DoRed | DoGreen | DoBlue, 0});
         EXPECT_TRUE(server::StoreColors(map, items));
-        writable.push_back(map);
+        cur->writable.push_back(map);
         return map;
     }
 
@@ -77,7 +90,7 @@ protected:
         WindowPtr pWin = server::CreateWindow(parent, x, y, w, h, border, InputOutput, attrs);
         EXPECT_NE(pWin, nullptr);
         server::MapWindow(pWin);
-        windows.push_back(pWin);
+        cur->windows.push_back(pWin);
         return pWin;
     }
 
@@ -86,36 +99,36 @@ protected:
         ColormapPtr direct = writableMap(DirectColor);
         ColormapPtr pseudo2 = writableMap(PseudoColor);
         ColormapPtr trueColour =
-            server::CreateColormap(screen(), server::FindVisual(screen(), TrueColor));
-        windows.push_back(root());
-        WindowPtr a = window(root(), 10, 10, 90, 70, 2, pseudo->mid);
-        WindowPtr b = window(root(), 60, 40, 100, 80, 3, trueColour->mid);
-        window(root(), 120, 5, 70, 60, 1, direct->mid);
-        window(root(), 30, 90, 80, 50, 0, std::nullopt);  // the root's colormap
-        window(a, 5, 5, 40, 30, 1, std::nullopt);         // inherits a's
+            server::CreateColormap(cur->pScreen, server::FindVisual(cur->pScreen, TrueColor));
+        cur->windows.push_back(cur->pScreen->root);
+        WindowPtr a = window(cur->pScreen->root, 10, 10, 90, 70, 2, pseudo->mid);
+        WindowPtr b = window(cur->pScreen->root, 60, 40, 100, 80, 3, trueColour->mid);
+        window(cur->pScreen->root, 120, 5, 70, 60, 1, direct->mid);
+        window(cur->pScreen->root, 30, 90, 80, 50, 0, std::nullopt);  // the root's colormap
+        window(a, 5, 5, 40, 30, 1, std::nullopt);                     // inherits a's
         window(b, 20, 20, 30, 30, 2, pseudo2->mid);
-        for (WindowPtr w : windows) {
+        for (WindowPtr w : cur->windows) {
             for (int i = 0; i < 2; ++i) {
                 GCPtr gc = server::CreateGC(&w->drawable);
                 ASSERT_NE(gc, nullptr);
-                gcs.push_back(gc);
-                gcWindow.push_back(w);
+                cur->gcs.push_back(gc);
+                cur->gcWindow.push_back(w);
             }
         }
         for (int width : {1, 2, 4, 8, 3}) {
-            PixmapPtr t = server::CreatePixmap(screen(), width, pick(1, 5), 8);
+            PixmapPtr t = server::CreatePixmap(cur->pScreen, width, pick(1, 5), 8);
             randomBytes(t);
-            tiles.push_back(t);
+            cur->tiles.push_back(t);
         }
         for (int width : {1, 4, 8, 16, 32, 3, 33}) {
-            PixmapPtr s = server::CreatePixmap(screen(), width, pick(1, 6), 1);
+            PixmapPtr s = server::CreatePixmap(cur->pScreen, width, pick(1, 6), 1);
             randomBytes(s);
-            stipples.push_back(s);
+            cur->stipples.push_back(s);
         }
-        source = server::CreatePixmap(screen(), 64, 48, 8);
-        randomBytes(source);
-        bitmap = server::CreatePixmap(screen(), 64, 48, 1);
-        randomBytes(bitmap);
+        cur->source = server::CreatePixmap(cur->pScreen, 64, 48, 8);
+        randomBytes(cur->source);
+        cur->bitmap = server::CreatePixmap(cur->pScreen, 64, 48, 1);
+        randomBytes(cur->bitmap);
     }
 
     void randomBytes(PixmapPtr p) {
@@ -168,11 +181,12 @@ protected:
         }
         if (chance(25)) {
             mask |= GCTile;
-            v.tile = chance(20) ? nullptr : tiles[std::size_t(pick(0, int(tiles.size()) - 1))];
+            v.tile =
+                chance(20) ? nullptr : cur->tiles[std::size_t(pick(0, int(cur->tiles.size()) - 1))];
         }
         if (chance(25)) {
             mask |= GCStipple;
-            v.stipple = stipples[std::size_t(pick(0, int(stipples.size()) - 1))];
+            v.stipple = cur->stipples[std::size_t(pick(0, int(cur->stipples.size()) - 1))];
         }
         if (chance(20)) {
             mask |= GCTileStipXOrigin | GCTileStipYOrigin;
@@ -282,8 +296,8 @@ protected:
                 return "PutImage XYBitmap";
             }
             case 4: {
-                WindowPtr from = windows[std::size_t(pick(0, int(windows.size()) - 1))];
-                DrawablePtr src = chance(50) ? &source->drawable : &from->drawable;
+                WindowPtr from = cur->windows[std::size_t(pick(0, int(cur->windows.size()) - 1))];
+                DrawablePtr src = chance(50) ? &cur->source->drawable : &from->drawable;
                 RegionPtr exposed =
                     ops->CopyArea(src, d, gc, pick(-5, 40), pick(-5, 30), pick(1, 50), pick(1, 40),
                                   pick(-10, d->width), pick(-10, d->height));
@@ -292,10 +306,10 @@ protected:
             }
             case 5: {
                 const bool deep = chance(40);
-                RegionPtr exposed =
-                    ops->CopyPlane(deep ? &source->drawable : &bitmap->drawable, d, gc, pick(0, 30),
-                                   pick(0, 20), pick(1, 40), pick(1, 30), pick(-10, d->width),
-                                   pick(-10, d->height), deep ? 1u << pick(0, 7) : 1u);
+                RegionPtr exposed = ops->CopyPlane(
+                    deep ? &cur->source->drawable : &cur->bitmap->drawable, d, gc, pick(0, 30),
+                    pick(0, 20), pick(1, 40), pick(1, 30), pick(-10, d->width),
+                    pick(-10, d->height), deep ? 1u << pick(0, 7) : 1u);
                 if (exposed) miRegionDestroy(exposed);
                 return "CopyPlane";
             }
@@ -345,15 +359,15 @@ protected:
                 return "PolyPoint";
             }
             case 14: {
-                ops->PushPixels(gc, bitmap, d, pick(1, 60), pick(1, 45), pick(-10, d->width),
+                ops->PushPixels(gc, cur->bitmap, d, pick(1, 60), pick(1, 45), pick(-10, d->width),
                                 pick(-10, d->height));
                 return "PushPixels";
             }
             default: {
                 // Into a pixmap with the same GC: plain drawing, nothing shown.
-                server::ValidateGC(&source->drawable, gc);
+                server::ValidateGC(&cur->source->drawable, gc);
                 auto r = rectangles(w, 2);
-                gc->ops->PolyFillRect(&source->drawable, gc, int(r.size()), r.data());
+                gc->ops->PolyFillRect(&cur->source->drawable, gc, int(r.size()), r.data());
                 return "PolyFillRect into a pixmap";
             }
         }
@@ -361,20 +375,25 @@ protected:
 
     std::string describeGC(GCPtr gc, WindowPtr w) {
         char text[200];
-        std::snprintf(text, sizeof text,
-                      " on window %d: alu %d planemask 0x%x fg %u bg %u fill %d line %d/%d",
-                      int(std::find(windows.begin(), windows.end(), w) - windows.begin()), gc->alu,
-                      gc->planemask, gc->fgPixel, gc->bgPixel, int(gc->fillStyle),
-                      int(gc->lineWidth), int(gc->lineStyle));
+        std::snprintf(
+            text, sizeof text,
+            " on window %d: alu %d planemask 0x%x fg %u bg %u fill %d line %d/%d",
+            int(std::find(cur->windows.begin(), cur->windows.end(), w) - cur->windows.begin()),
+            gc->alu, gc->planemask, gc->fgPixel, gc->bgPixel, int(gc->fillStyle),
+            int(gc->lineWidth), int(gc->lineStyle));
         return text;
     }
 
-    WindowPtr anyWindow() { return windows[std::size_t(pick(0, int(windows.size()) - 1))]; }
+    WindowPtr anyWindow() {
+        return cur->windows[std::size_t(pick(0, int(cur->windows.size()) - 1))];
+    }
 
     void run(int iterations) {
-        std::vector<WindowPtr> owners = modelOwners(screen());
         for (int step = 0; step < iterations; ++step) {
-            const ScreenSnapshot before = takeSnapshot(screen());
+            cur = &scenes[std::size_t(pick(0, int(scenes.size()) - 1))];
+            Scene *other = &scenes[cur == &scenes[0] ? 1 : 0];
+            const ScreenSnapshot before = takeSnapshot(cur->pScreen);
+            const ScreenSnapshot otherBefore = takeSnapshot(other->pScreen);
             std::string what;
             std::set<WindowPtr> touchable;
             bool ownersChange = false, storesOnly = false;
@@ -385,13 +404,13 @@ protected:
                 observe::journal().enable(true);
             }
             if (kind < 70) {
-                const std::size_t g = std::size_t(pick(0, int(gcs.size()) - 1));
-                WindowPtr w = gcWindow[g];
+                const std::size_t g = std::size_t(pick(0, int(cur->gcs.size()) - 1));
+                WindowPtr w = cur->gcWindow[g];
                 // Often the GC is used as it is, so that the table cached for
                 // another window must be noticed without a GC validation.
-                if (chance(60)) randomizeGC(gcs[g]);
+                if (chance(60)) randomizeGC(cur->gcs[g]);
                 if (HasFatalFailure()) return;
-                what = draw(gcs[g], w) + describeGC(gcs[g], w);
+                what = draw(cur->gcs[g], w) + describeGC(cur->gcs[g], w);
                 touchable = {w};
             } else if (kind < 78) {
                 WindowPtr w = anyWindow();
@@ -400,7 +419,7 @@ protected:
                 touchable = {w};
             } else if (kind < 84) {
                 WindowPtr w = anyWindow();
-                if (w != root() && chance(50)) {
+                if (w != cur->pScreen->root && chance(50)) {
                     server::SaveToBacking(w);
                     what = "SaveToBacking";
                 } else {
@@ -410,7 +429,8 @@ protected:
                 }
                 touchable = {w};
             } else if (kind < 93) {
-                ColormapPtr map = writable[std::size_t(pick(0, int(writable.size()) - 1))];
+                ColormapPtr map =
+                    cur->writable[std::size_t(pick(0, int(cur->writable.size()) - 1))];
                 std::vector<xColorItem> items;
                 for (int i = pick(1, 8); i > 0; --i)
                     items.push_back({uint32_t(pick(0, 255)), component(), component(), component(),
@@ -419,7 +439,7 @@ protected:
                 what = "StoreColors";
                 storesOnly = true;
             } else {
-                WindowPtr w = windows[std::size_t(pick(1, int(windows.size()) - 1))];
+                WindowPtr w = cur->windows[std::size_t(pick(1, int(cur->windows.size()) - 1))];
                 switch (pick(0, 2)) {
                     case 0:
                         server::RaiseWindow(w);
@@ -446,9 +466,16 @@ protected:
                     std::printf("\n");
                 }
             }
-            if (ownersChange) owners = modelOwners(screen());
-            const ScreenSnapshot after = takeSnapshot(screen());
-            if (verbose) std::printf("seed %d step %d: %s\n", seed(), step, what.c_str());
+            if (ownersChange) cur->owners = modelOwners(cur->pScreen);
+            const ScreenSnapshot after = takeSnapshot(cur->pScreen);
+            if (verbose)
+                std::printf("seed %d step %d: screen %d: %s\n", seed(), step, cur->pScreen->myNum,
+                            what.c_str());
+            // Nothing reaches the other screen, nor its target.
+            const ScreenSnapshot otherAfter = takeSnapshot(other->pScreen);
+            ASSERT_EQ(otherAfter.target, otherBefore.target) << "step " << step << ": " << what;
+            ASSERT_EQ(otherAfter.frameBuffer, otherBefore.frameBuffer)
+                << "step " << step << ": " << what;
             if (storesOnly) {
                 // A store changes no pixel: old pixels keep their old colours
                 // until something draws them again.
@@ -456,22 +483,31 @@ protected:
                 ASSERT_EQ(after.frameBuffer, before.frameBuffer) << "step " << step << ": " << what;
                 continue;
             }
-            const auto mismatches = checkRequest(before, after, owners, touchable);
-            ASSERT_TRUE(mismatches.empty())
-                << "seed " << seed() << " step " << step << ": " << what << "\n"
-                << describe(mismatches);
+            const auto mismatches = checkRequest(before, after, cur->owners, touchable);
+            ASSERT_TRUE(mismatches.empty()) << "seed " << seed() << " step " << step << ", screen "
+                                            << cur->pScreen->myNum << ": " << what << "\n"
+                                            << describe(mismatches);
             ASSERT_EQ(em8to24Defer, 0);
         }
     }
 
+    // Everything drawn on one screen: its windows and their GCs, colormaps
+    // and the pixmaps the requests use.
+    struct Scene {
+        ScreenPtr pScreen = nullptr;
+        std::vector<WindowPtr> windows;
+        std::vector<GCPtr> gcs;
+        std::vector<WindowPtr> gcWindow;
+        std::vector<ColormapPtr> writable;
+        std::vector<PixmapPtr> tiles, stipples;
+        PixmapPtr source = nullptr, bitmap = nullptr;
+        std::vector<WindowPtr> owners;
+    };
+
     std::mt19937 rng;
     bool verbose = false;
-    std::vector<WindowPtr> windows;
-    std::vector<GCPtr> gcs;
-    std::vector<WindowPtr> gcWindow;
-    std::vector<ColormapPtr> writable;
-    std::vector<PixmapPtr> tiles, stipples;
-    PixmapPtr source = nullptr, bitmap = nullptr;
+    std::vector<Scene> scenes;
+    Scene *cur = nullptr;
 };
 
 TEST_P(RandomRequests, EveryDrawnPixelShowsInItsWindowsColours) {
