@@ -15,7 +15,6 @@ namespace {
 
 struct Routine {
     const char *name;
-    uint32_t mask;  // line attributes to set
     int lineWidth, lineStyle;
     std::function<void(DrawablePtr, GCPtr)> draw;
 };
@@ -41,31 +40,35 @@ std::vector<Routine> routines() {
     bitmap.devKind = 4;
     bitmap.devPrivate = bits.data();
     return {
-        {"points", 0, 0, LineSolid,
+        {"points", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyPoint(d, g, CoordModeOrigin, int(points.size()), points.data()); }},
-        {"thin line", 0, 0, LineSolid,
+        {"thin line", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
-        {"thin dash", GCLineStyle, 0, LineOnOffDash,
+        {"thin dash", 0, LineOnOffDash,
          [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
-        {"wide line", GCLineWidth, 9, LineSolid,
+        {"wide line", 9, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
-        {"wide double dash", GCLineWidth | GCLineStyle, 7, LineDoubleDash,
+        {"wide double dash", 7, LineDoubleDash,
          [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
-        {"segments", GCLineWidth, 3, LineSolid,
+        {"segments", 3, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolySegment(d, g, int(segs.size()), segs.data()); }},
-        {"rectangles", 0, 0, LineSolid,
+        {"rectangles", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyRectangle(d, g, int(rects.size()), rects.data()); }},
-        {"polygon", 0, 0, LineSolid,
+        {"polygon", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->FillPolygon(d, g, Complex, CoordModeOrigin, int(poly.size()), poly.data()); }},
-        {"filled arc", 0, 0, LineSolid,
+        {"filled arc", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyFillArc(d, g, int(arcs.size()), arcs.data()); }},
-        {"thin arc", 0, 0, LineSolid,
+        {"thin arc", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyArc(d, g, int(arcs.size()), arcs.data()); }},
-        {"wide arc", GCLineWidth, 11, LineSolid,
+        {"wide arc", 11, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyArc(d, g, int(arcs.size()), arcs.data()); }},
-        {"poly text", 0, 0, LineSolid,
+        {"thin dashed arc", 0, LineDoubleDash,
+         [](DrawablePtr d, GCPtr g) { g->ops->PolyArc(d, g, int(arcs.size()), arcs.data()); }},
+        {"wide dashed arc", 7, LineOnOffDash,
+         [](DrawablePtr d, GCPtr g) { g->ops->PolyArc(d, g, int(arcs.size()), arcs.data()); }},
+        {"poly text", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyText8(d, g, 8, 60, int(text.size()), text.data()); }},
-        {"push pixels", 0, 0, LineSolid,
+        {"push pixels", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PushPixels(g, &bitmap, d, 24, 20, 70, 40); }},
     };
 }

@@ -35,6 +35,15 @@ inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
     return g;
 }
 
+// Whether anything of the arc's ellipse, drawn with a line reaching margin
+// beyond it, can fall inside the clip box.
+inline bool mayTouch(const ArcGeometry &g, double margin, const ClipBox &clip) {
+    return g.cx + g.rx + margin >= static_cast<double>(clip.x1) &&
+           g.cx - g.rx - margin <= static_cast<double>(clip.x2) &&
+           g.cy + g.ry + margin >= static_cast<double>(clip.y1) &&
+           g.cy - g.ry - margin <= static_cast<double>(clip.y2);
+}
+
 // Points along the arc from its start to its end, spaced so that the
 // chords stay within maxError of the curve (at least two points unless
 // the arc is empty).

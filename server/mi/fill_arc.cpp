@@ -83,6 +83,7 @@ extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *par
     // draw their common pixels once for each arc, as overlapping
     // rectangles of a fill do.
     for (int i = 0; i < narcs; ++i) {
+        if (!mayTouch(arcGeometry(parcs[i], o), 1, clip)) continue;
         Coverage cov(clip);
         fillArc(arcGeometry(parcs[i], o), pGC->arcMode, cov);
         cov.fill(pDraw, pGC);

@@ -84,6 +84,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     Coverage cov(clip);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
+        if (!mayTouch(g, width + 2, clip)) continue;
         if (!dashed && addArcOutline(g, width / 2, pGC->capStyle, cov)) continue;
         // The chords' error is judged at the outer edge of the line.
         ArcGeometry outer = g;

@@ -55,8 +55,11 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     Origin o = drawOrigin(pDraw, pGC);
     ClipBox clip = clipExtents(pDraw, pGC);
     if (clip.empty()) return;
+    // Arcs wholly outside the clip are not followed at all.
+    auto visible = [&](const xArc &arc) { return mayTouch(arcGeometry(arc, o), 2, clip); };
     if (pGC->lineStyle != LineSolid) {
         for (int i = 0; i < narcs; ++i) {
+            if (!visible(parcs[i])) continue;
             std::vector<PointL> path = thinArcPath(parcs[i], o);
             if (path.size() == 1) path.push_back(path[0]);
             drawZeroDashPath(pDraw, pGC, path);
@@ -65,6 +68,7 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     }
     Coverage cov(clip);
     for (int i = 0; i < narcs; ++i) {
+        if (!visible(parcs[i])) continue;
         std::vector<PointL> path = thinArcPath(parcs[i], o);
         if (path.size() == 1) path.push_back(path[0]);
         zeroPolyline(path, false, cov);
