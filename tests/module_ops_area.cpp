@@ -208,6 +208,8 @@ TEST_F(AreaOps, NestedEntryOnlyCountsAndRestoresTheCounter) {
     auto bytes = image(4, 2, 1);
     const xRectangle rect{1, 1, 3, 3};
     PixmapPtr src = server::CreatePixmap(screen(), 8, 8, 8);
+    PixmapPtr bits = server::CreatePixmap(screen(), 8, 8, 1);
+    PixmapPtr backing = server::CreatePixmap(screen(), kWinW, kWinH, 8);
     BoxList area({{110, 60, 114, 62}});
     using Op = std::function<void()>;
     const std::pair<const char *, Op> ops[] = {
@@ -216,7 +218,10 @@ TEST_F(AreaOps, NestedEntryOnlyCountsAndRestoresTheCounter) {
         {"CopyArea", [&] { em8to24CopyArea(&src->drawable, winDraw(), gc, 0, 0, 4, 4, 1, 1); }},
         {"PolyFillRect",
          [&] { em8to24PolyFillRect(winDraw(), gc, 1, const_cast<xRectangle *>(&rect)); }},
+        {"CopyPlane",
+         [&] { em8to24CopyPlane(&bits->drawable, winDraw(), gc, 0, 0, 4, 4, 1, 1, 1); }},
         {"PaintWindow", [&] { em8to24PaintWindow(win, area.region(), PW_BACKGROUND); }},
+        {"RestoreAreas", [&] { em8to24RestoreAreas(backing, area.region(), kWinX, kWinY, win); }},
     };
     for (const auto &[name, op] : ops) {
         SCOPED_TRACE(name);
