@@ -27,6 +27,12 @@ bool rotatableStippleWidth(int width);
 // The span filler for the GC's fill style and reduced raster op.
 FillSpansProc chooseFiller(GCPtr pGC);
 
+// Span pixel data (the SetSpans source, the GetSpans result): the spans'
+// pixels one after another, a byte a pixel at depth 8 (a 32-bit word at 32
+// bits per pixel), each span starting at a 4-byte aligned offset.  Span
+// points are in screen coordinates for windows, pixmap coordinates for
+// pixmaps.
+//
 // Bytes a span of pixel data takes: its pixels, padded to 4 bytes.
 std::size_t spanBytes(int width, int bytesPerPixel);
 
