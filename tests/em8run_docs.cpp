@@ -37,7 +37,7 @@ std::string exampleScene() {
 std::set<std::string> knownCommands() {
     std::string table = readText(sourcePath("tools/em8run/scene_names.cpp"));
     std::set<std::string> names;
-    const std::string marker = "\", &Scene::";
+    const std::string marker = "\", {&Scene::";
     for (size_t at = table.find(marker); at != std::string::npos; at = table.find(marker, at + 1)) {
         size_t open = table.rfind("{\"", at);
         names.insert(table.substr(open + 2, at - open - 2));

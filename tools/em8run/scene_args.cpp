@@ -1,5 +1,7 @@
 #include "scene_args.h"
 
+#include <algorithm>
+
 #include "scene_error.h"
 
 namespace em8run {
@@ -60,10 +62,7 @@ bool SceneArgs::has(std::string_view key) const {
 
 std::optional<std::string> SceneArgs::option(std::string_view key) {
     for (const auto &o : options_)
-        if (o.first == key) {
-            used_.insert(o.first);
-            return o.second;
-        }
+        if (o.first == key) return o.second;
     return std::nullopt;
 }
 
@@ -98,9 +97,10 @@ bool SceneArgs::flag(std::string_view key) {
     return false;
 }
 
-void SceneArgs::finish() const {
+void SceneArgs::checkOptions(const std::vector<std::string_view> &known) const {
     for (const auto &o : options_)
-        if (!used_.count(o.first)) throw RunError(command_ + ": unknown option " + o.first);
+        if (std::find(known.begin(), known.end(), o.first) == known.end())
+            throw RunError(command_ + ": unknown option " + o.first);
 }
 
 }  // namespace em8run

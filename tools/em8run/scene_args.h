@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +30,7 @@ public:
     void expectAtLeast(size_t n, const char *usage) const;
 
     bool has(std::string_view key) const;
-    // The option's value, or nullopt; marks the option as used.
+    // The option's value, or nullopt.
     std::optional<std::string> option(std::string_view key);
     std::optional<int64_t> optionInteger(std::string_view key, int64_t lo, int64_t hi);
     // A comma list of integers, each within [lo, hi].
@@ -40,14 +39,13 @@ public:
     // A bare flag word (e.g. input-only) given as an option without value.
     bool flag(std::string_view key);
 
-    // Throws for options that no reader asked for.
-    void finish() const;
+    // Throws for an option whose key is not among `known`.
+    void checkOptions(const std::vector<std::string_view> &known) const;
 
 private:
     std::string command_;
     std::vector<Word> positional_;
     std::vector<std::pair<std::string, std::string>> options_;
-    std::set<std::string, std::less<>> used_;
 };
 
 // Parses one integer word, named `what`, within [lo, hi].

@@ -195,9 +195,10 @@ void Scene::cmdLines(SceneArgs &a) {
     Coords c(a, pDraw, lineMargin(pGC));
     int64_t length;
     std::vector<DDXPointRec> pts = readPoints(a, c, 2, mode, length);
-    int64_t lw = pGC->lineWidth;
-    addWork(length * (1 + std::min(lw, c.drawableArea() / std::max<int64_t>(1, length))) +
-            static_cast<int64_t>(pts.size()) * (lw + 1) + 1);
+    // Steps along the path, plus the pixels a wide line covers (at most
+    // the drawable a joint).
+    const int64_t lw = pGC->lineWidth, joints = static_cast<int64_t>(pts.size());
+    addWork(length + joints * (lw + 1) + std::min(length * (lw + 1), c.drawableArea() * joints) + 1);
     srv::ValidateGC(pDraw, pGC);
     pGC->ops->Polylines(pDraw, pGC, mode, static_cast<int>(pts.size()), pts.data());
     countRequest("lines");

@@ -44,67 +44,73 @@ Scene::Scene() = default;
 
 Scene::~Scene() { em8::server::ResetServer(); }
 
-const std::map<std::string, Scene::Handler, std::less<>> &Scene::handlers() {
-    static const std::map<std::string, Handler, std::less<>> table = {
-        {"screen", &Scene::cmdScreen},
-        {"reset", &Scene::cmdReset},
-        {"visual", &Scene::cmdVisual},
-        {"colormap", &Scene::cmdColormap},
-        {"store", &Scene::cmdStore},
-        {"store-ramp", &Scene::cmdStoreRamp},
-        {"alloc-cells", &Scene::cmdAllocCells},
-        {"alloc-color", &Scene::cmdAllocColor},
-        {"install", &Scene::cmdInstall},
-        {"uninstall", &Scene::cmdUninstall},
-        {"free-colormap", &Scene::cmdFreeColormap},
-        {"window", &Scene::cmdWindow},
-        {"map", &Scene::cmdMap},
-        {"unmap", &Scene::cmdUnmap},
-        {"raise", &Scene::cmdRaise},
-        {"lower", &Scene::cmdLower},
-        {"move", &Scene::cmdMove},
-        {"resize", &Scene::cmdResize},
-        {"destroy", &Scene::cmdDestroy},
-        {"window-colormap", &Scene::cmdWindowColormap},
-        {"window-background", &Scene::cmdWindowBackground},
-        {"clear", &Scene::cmdClear},
-        {"save-backing", &Scene::cmdSaveBacking},
-        {"restore-backing", &Scene::cmdRestoreBacking},
-        {"pixmap", &Scene::cmdPixmap},
-        {"free-pixmap", &Scene::cmdFreePixmap},
-        {"xwd", &Scene::cmdXwd},
-        {"gc", &Scene::cmdGc},
-        {"change", &Scene::cmdChange},
-        {"clip-rects", &Scene::cmdClipRects},
-        {"free-gc", &Scene::cmdFreeGc},
-        {"points", &Scene::cmdPoints},
-        {"lines", &Scene::cmdLines},
-        {"segments", &Scene::cmdSegments},
-        {"rectangles", &Scene::cmdRectangles},
-        {"arcs", &Scene::cmdArcs},
-        {"polygon", &Scene::cmdPolygon},
-        {"fill-rectangles", &Scene::cmdFillRectangles},
-        {"fill-arcs", &Scene::cmdFillArcs},
-        {"text", &Scene::cmdText},
-        {"text16", &Scene::cmdText16},
-        {"image-text", &Scene::cmdImageText},
-        {"image-text16", &Scene::cmdImageText16},
-        {"put-image", &Scene::cmdPutImage},
-        {"copy-area", &Scene::cmdCopyArea},
-        {"copy-plane", &Scene::cmdCopyPlane},
-        {"fill-spans", &Scene::cmdFillSpans},
-        {"set-spans", &Scene::cmdSetSpans},
-        {"push-pixels", &Scene::cmdPushPixels},
+const std::map<std::string, Scene::Request, std::less<>> &Scene::requests() {
+    const std::vector<std::string_view> kGcAttributes = {
+        "function",   "plane-mask",     "foreground",         "background",  "line-width",
+        "line-style", "cap-style",      "join-style",         "fill-style",  "fill-rule",
+        "tile",       "stipple",        "ts-origin",          "subwindow-mode",
+        "graphics-exposures",           "clip-origin",        "clip-mask",   "dash-offset",
+        "dashes",     "arc-mode"};
+    static const std::map<std::string, Request, std::less<>> table = {
+        {"screen", {&Scene::cmdScreen, {"stride", "background"}}},
+        {"reset", {&Scene::cmdReset, {}}},
+        {"visual", {&Scene::cmdVisual, {"entries", "masks", "offsets"}}},
+        {"colormap", {&Scene::cmdColormap, {"alloc"}}},
+        {"store", {&Scene::cmdStore, {"flags"}}},
+        {"store-ramp", {&Scene::cmdStoreRamp, {"flags"}}},
+        {"alloc-cells", {&Scene::cmdAllocCells, {}}},
+        {"alloc-color", {&Scene::cmdAllocColor, {}}},
+        {"install", {&Scene::cmdInstall, {}}},
+        {"uninstall", {&Scene::cmdUninstall, {}}},
+        {"free-colormap", {&Scene::cmdFreeColormap, {}}},
+        {"window", {&Scene::cmdWindow, {"border", "border-pixel", "border-tile", "background", "colormap", "backing"}}},
+        {"map", {&Scene::cmdMap, {}}},
+        {"unmap", {&Scene::cmdUnmap, {}}},
+        {"raise", {&Scene::cmdRaise, {}}},
+        {"lower", {&Scene::cmdLower, {}}},
+        {"move", {&Scene::cmdMove, {}}},
+        {"resize", {&Scene::cmdResize, {}}},
+        {"destroy", {&Scene::cmdDestroy, {}}},
+        {"window-colormap", {&Scene::cmdWindowColormap, {}}},
+        {"window-background", {&Scene::cmdWindowBackground, {"border-pixel"}}},
+        {"clear", {&Scene::cmdClear, {}}},
+        {"save-backing", {&Scene::cmdSaveBacking, {}}},
+        {"restore-backing", {&Scene::cmdRestoreBacking, {}}},
+        {"pixmap", {&Scene::cmdPixmap, {"file"}}},
+        {"free-pixmap", {&Scene::cmdFreePixmap, {}}},
+        {"xwd", {&Scene::cmdXwd, {"border", "border-pixel"}}},
+        {"gc", {&Scene::cmdGc, kGcAttributes}},
+        {"change", {&Scene::cmdChange, kGcAttributes}},
+        {"clip-rects", {&Scene::cmdClipRects, {}}},
+        {"free-gc", {&Scene::cmdFreeGc, {}}},
+        {"points", {&Scene::cmdPoints, {"mode"}}},
+        {"lines", {&Scene::cmdLines, {"mode"}}},
+        {"segments", {&Scene::cmdSegments, {}}},
+        {"rectangles", {&Scene::cmdRectangles, {}}},
+        {"arcs", {&Scene::cmdArcs, {}}},
+        {"polygon", {&Scene::cmdPolygon, {"mode", "shape"}}},
+        {"fill-rectangles", {&Scene::cmdFillRectangles, {}}},
+        {"fill-arcs", {&Scene::cmdFillArcs, {}}},
+        {"text", {&Scene::cmdText, {}}},
+        {"text16", {&Scene::cmdText16, {}}},
+        {"image-text", {&Scene::cmdImageText, {}}},
+        {"image-text16", {&Scene::cmdImageText16, {}}},
+        {"put-image", {&Scene::cmdPutImage, {"left-pad"}}},
+        {"copy-area", {&Scene::cmdCopyArea, {}}},
+        {"copy-plane", {&Scene::cmdCopyPlane, {}}},
+        {"fill-spans", {&Scene::cmdFillSpans, {}}},
+        {"set-spans", {&Scene::cmdSetSpans, {}}},
+        {"push-pixels", {&Scene::cmdPushPixels, {}}},
     };
     return table;
 }
 
 void Scene::run(SceneArgs &args) {
-    const auto &table = handlers();
+    const auto &table = requests();
     auto it = table.find(args.command());
     if (it == table.end()) throw RunError("unknown command '" + args.command() + "'");
-    (this->*(it->second))(args);
-    args.finish();
+    args.checkOptions(it->second.options);
+    (this->*(it->second.handler))(args);
 }
 
 SceneObject &Scene::define(const std::string &name, Kind kind) {

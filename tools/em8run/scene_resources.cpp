@@ -275,6 +275,21 @@ void Scene::cmdFreeColormap(SceneArgs &a) {
     countRequest("free-colormap");
 }
 
+// A background: "none", a pixel (number or allocated colour) or a depth-8
+// pixmap of the screen as a tile.
+void Scene::backgroundArg(const std::string &v, ScreenPtr pScreen, srv::WindowAttributes &attrs) {
+    if (v == "none") return;
+    auto it = objects_.find(v);
+    if (it == objects_.end() || it->second.kind == Kind::Pixel) {
+        attrs.backgroundPixel = pixelArg(v, "background", 255);
+        return;
+    }
+    SceneObject &p = pixmapArg(v);
+    if (p.depth != 8 || p.pixmap->drawable.pScreen != pScreen)
+        throw RunError("background '" + v + "' must be a depth-8 pixmap of the same screen");
+    attrs.backgroundPixmap = p.pixmap;
+}
+
 void Scene::cmdWindow(SceneArgs &a) {
     bool inputOnly = a.flag("input-only");
     a.expectCount(6, "NAME PARENT X Y WIDTH HEIGHT");
@@ -303,22 +318,7 @@ void Scene::cmdWindow(SceneArgs &a) {
             throw RunError("border-tile '" + *v + "' must be a depth-8 pixmap of the same screen");
         attrs.borderPixmap = p.pixmap;
     }
-    if (auto v = a.option("background")) {
-        if (*v == "none") {
-        } else if (!v->empty() && std::isdigit(static_cast<unsigned char>((*v)[0]))) {
-            attrs.backgroundPixel = pixelArg(*v, "background", 255);
-        } else {
-            SceneObject &o = findAny(*v);
-            if (o.kind == Kind::Pixel) {
-                attrs.backgroundPixel = o.pixel;
-            } else {
-                SceneObject &p = pixmapArg(*v);
-                if (p.depth != 8 || p.pixmap->drawable.pScreen != pScreen)
-                    throw RunError("background '" + *v + "' must be a depth-8 pixmap of the same screen");
-                attrs.backgroundPixmap = p.pixmap;
-            }
-        }
-    }
+    if (auto v = a.option("background")) backgroundArg(*v, pScreen, attrs);
     if (auto v = a.option("colormap")) {
         if (*v == "none") {
             attrs.colormap = 0;
@@ -455,21 +455,7 @@ void Scene::cmdWindowBackground(SceneArgs &a) {
     WindowPtr w = windowArg(a.text(0));
     if (w->drawable.c_class == InputOnly) throw RunError("an InputOnly window has no background");
     srv::WindowAttributes attrs;
-    const std::string &v = a.text(1);
-    if (v == "none") {
-    } else if (std::isdigit(static_cast<unsigned char>(v[0]))) {
-        attrs.backgroundPixel = pixelArg(v, "background", 255);
-    } else {
-        SceneObject &o = findAny(v);
-        if (o.kind == Kind::Pixel) {
-            attrs.backgroundPixel = o.pixel;
-        } else {
-            SceneObject &p = pixmapArg(v);
-            if (p.depth != 8 || p.pixmap->drawable.pScreen != w->drawable.pScreen)
-                throw RunError("background '" + v + "' must be a depth-8 pixmap of the same screen");
-            attrs.backgroundPixmap = p.pixmap;
-        }
-    }
+    backgroundArg(a.text(1), w->drawable.pScreen, attrs);
     if (auto v2 = a.option("border-pixel")) attrs.borderPixel = pixelArg(*v2, "border-pixel", 255);
     else attrs.borderPixel = w->borderPixel;
     srv::SetWindowBackground(w, attrs);

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene_args.h"
@@ -68,7 +69,11 @@ public:
 
 private:
     using Handler = void (Scene::*)(SceneArgs &);
-    static const std::map<std::string, Handler, std::less<>> &handlers();
+    struct Request {
+        Handler handler;
+        std::vector<std::string_view> options;  // the key=value options it takes
+    };
+    static const std::map<std::string, Request, std::less<>> &requests();
 
     // Names.
     SceneObject &define(const std::string &name, Kind kind);
@@ -82,6 +87,8 @@ private:
     SceneObject &pixmapArg(const std::string &name);
     GCPtr gcArg(const std::string &name);
     uint32_t pixelArg(const std::string &text, const std::string &what, uint32_t max);
+    void backgroundArg(const std::string &text, ScreenPtr pScreen,
+                       em8::server::WindowAttributes &attrs);
     std::string pathArg(const std::string &text) const;
     void addWork(int64_t amount);
     void countRequest(const std::string &kind) { ++requestCounts_[kind]; }
