@@ -31,17 +31,16 @@ bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) 
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
     double tightest = std::min(g.rx * g.rx / g.ry, g.ry * g.ry / g.rx);
     if (h >= tightest) return false;
+    // As many points as keep the chords of the outer curve within a
+    // fiftieth of a pixel.
     ArcGeometry outer = g;
     outer.rx += h, outer.ry += h;
-    std::vector<PointF> centre = arcSamples(outer, 0.02);
-    std::vector<double> params;
-    params.reserve(centre.size());
-    long n = static_cast<long>(centre.size());
-    for (long i = 0; i < n; ++i) params.push_back(g.start + g.extent * static_cast<double>(i) / static_cast<double>(n - 1));
+    std::size_t n = arcSamples(outer, 0.02).size();
     std::vector<PointF> out, in;
-    out.reserve(params.size());
-    in.reserve(params.size());
-    for (double t : params) {
+    out.reserve(n);
+    in.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = g.start + g.extent * static_cast<double>(i) / static_cast<double>(n - 1);
         PointF p = g.at(t);
         VecF nrm = outwardNormal(g, t);
         out.push_back({p.x + nrm.x * h, p.y + nrm.y * h});
