@@ -177,7 +177,6 @@ GrayImage readGrayPng(const std::string &path, uint64_t maxPixels) {
     png_set_sig_bytes(s.png, 8);
     GrayImage image;
     std::vector<png_bytep> rows;
-    rows.reserve(1);
     if (!decode(f.get(), s, maxPixels, image, rows, error))
         throw RunError("bad image " + path + ": " + error);
     return image;

@@ -15,7 +15,7 @@ namespace em8run {
 
 namespace {
 
-constexpr size_t kMaxSceneBytes = size_t{1} << 30;
+constexpr size_t kMaxSceneBytes = size_t{1} << 28;
 constexpr size_t kMaxLineBytes = size_t{1} << 24;
 
 struct Line {

@@ -1,8 +1,8 @@
 // The state of a scene being replayed: its named objects, the work done so
-// far, and one member function per request.  The requests are spread over
-// scene_resources.cpp (screens, visuals, colormaps, windows, pixmaps),
-// scene_gcs.cpp (GCs and their attributes) and scene_drawing.cpp (drawing
-// requests).
+// far, and one member function per request.  The request table and the
+// name lookups are in scene_names.cpp; the requests in scene_resources.cpp
+// (screens, visuals, colormaps, windows, pixmaps), scene_gcs.cpp (GCs),
+// scene_drawing.cpp (drawing) and scene_xwd.cpp (window dumps).
 #pragma once
 
 #include <cstdint>
@@ -57,8 +57,8 @@ public:
     Scene &operator=(const Scene &) = delete;
 
     // Runs one request; throws RunError with a message (no file:line).
-    // `baseDir` is where relative file names in the request are found.
     void run(SceneArgs &args);
+    // Where relative file names in requests are found.
     void setBaseDir(std::string dir) { baseDir_ = std::move(dir); }
 
     // Creates the screen `--xwd` shows a dump on.
