@@ -3,7 +3,9 @@
 // is left behind.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -169,6 +171,33 @@ TEST(CommandLineErrors, ReportTheProblemAndWriteNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_TRUE(dir.entries().empty()) << c.what;
     }
+}
+
+TEST(Outputs, AFailedRunLeavesEarlierFilesAsTheyWere) {
+    TempDir dir;
+    dir.write("out.png", "earlier");
+    dir.write("fb.png", "earlier too");
+    ToolResult r = runEm8run({dir.write("bad.em8", "screen s0 8 8\nnonsense\n"), "-o", dir.file("out.png"),
+                              "--fb", dir.file("fb.png")});
+    EXPECT_EQ(r.status, 1);
+    std::vector<uint8_t> out = readBytes(dir.file("out.png")), fb = readBytes(dir.file("fb.png"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "earlier");
+    EXPECT_EQ(std::string(fb.begin(), fb.end()), "earlier too");
+    // A run that cannot write the frame buffer replaces neither file.
+    r = runEm8run({"--demo", "-o", dir.file("out.png"), "--fb", dir.file("nodir/fb.png")});
+    EXPECT_EQ(r.status, 1);
+    out = readBytes(dir.file("out.png"));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "earlier");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"bad.em8", "fb.png", "out.png"}));
+    // A good run replaces both, readable as the umask allows.
+    r = runEm8run({"--demo", "-o", dir.file("out.png"), "--fb", dir.file("fb.png")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readPng(dir.file("out.png")).channels, 3);
+    EXPECT_EQ(readPng(dir.file("fb.png")).channels, 1);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(std::filesystem::status(dir.file("out.png")).permissions()),
+              0666 & ~mask);
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {

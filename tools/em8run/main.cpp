@@ -1,7 +1,5 @@
 // em8run: replays a scene of drawing requests through the substitute
 // server and the em8 module, and writes what the 24-bit target shows.
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 
@@ -53,23 +51,20 @@ int run(int argc, char **argv) {
         if (!pScreen)
             throw RunError("no screen " + std::to_string(options.screen) + " to write (the scene has " +
                            std::to_string(em8::server::ScreenCount()) + ")");
+        // Both images are complete before either takes its final name.
+        std::vector<PendingFile> files;
         if (options.output) {
             std::vector<uint32_t> words = em8::server::TargetPixels(pScreen);
-            writeTargetPng(*options.output, pScreen->width, pScreen->height, words);
+            files.push_back(writeTargetPng(*options.output, pScreen->width, pScreen->height, words));
         }
         if (options.frameBuffer) {
             PixmapPtr fb = em8::server::FrameBuffer(pScreen);
             const auto *bytes = static_cast<const uint8_t *>(fb->devPrivate);
             size_t size = static_cast<size_t>(fb->devKind) * fb->drawable.height;
-            try {
-                writeGrayPng(*options.frameBuffer, fb->drawable.width, fb->drawable.height,
-                             fb->devKind, std::span(bytes, size));
-            } catch (const RunError &) {
-                // A failed run leaves no output: not the target either.
-                if (options.output) unlink(options.output->c_str());
-                throw;
-            }
+            files.push_back(writeGrayPng(*options.frameBuffer, fb->drawable.width,
+                                         fb->drawable.height, fb->devKind, std::span(bytes, size)));
         }
+        for (PendingFile &f : files) f.commit();
     }
     if (options.stats) stats.print(std::cout, scene.requestCounts());
     return 0;

@@ -10,14 +10,30 @@
 
 namespace em8run {
 
+// A file written completely under a temporary name beside its final one;
+// commit() renames it into place, and the destructor removes it if it was
+// never committed.
+class PendingFile {
+public:
+    PendingFile(std::string temp, std::string path) : temp_(std::move(temp)), path_(std::move(path)) {}
+    PendingFile(PendingFile &&other) noexcept;
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile();
+    void commit();  // throws RunError
+
+private:
+    std::string temp_, path_;
+};
+
 // Target words (bits 0-7 red, 8-15 green, 16-23 blue) as an RGB PNG.
 // Throws RunError.
-void writeTargetPng(const std::string &path, int width, int height,
-                    std::span<const uint32_t> words);
+PendingFile writeTargetPng(const std::string &path, int width, int height,
+                           std::span<const uint32_t> words);
 
 // Bytes (one a pixel, rows `stride` bytes apart) as an 8-bit grayscale PNG.
-void writeGrayPng(const std::string &path, int width, int height, int stride,
-                  std::span<const uint8_t> bytes);
+PendingFile writeGrayPng(const std::string &path, int width, int height, int stride,
+                         std::span<const uint8_t> bytes);
 
 struct GrayImage {
     int width = 0;
