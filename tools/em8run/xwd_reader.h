@@ -24,7 +24,7 @@ struct XwdImage {
     std::vector<uint8_t> pixels;  // row-major, width bytes a row
 };
 
-// Limits a dump must respect to be shown.
+// Limits a dump must meet to be shown.
 struct XwdLimits {
     int maxWidth = 32767;
     int maxHeight = 32767;
