@@ -1,10 +1,11 @@
 // Filled polygons, filled arcs, wide and thin arcs against per-pixel
 // models.  Polygons are exact (the crossing model is exact for integer
 // vertices); filled arcs are exact except at pixels whose centre lies
-// within 1e-7 of the outline; wide arcs are followed by chords and must lie
-// between the true outline shrunk and grown by 0.05 pixel; thin arcs must
-// stay within a pixel of the curve and leave no gap.  EM8_SEED=n reruns
-// one case.
+// within 1e-7 of the outline; wide arcs must lie between the true outline
+// shrunk and grown by 0.05 pixel (for lines thicker than the ellipse is
+// curved: between the points within half the width of the curve, less and
+// more 0.05); thin arcs must stay within a pixel of the curve and leave no
+// gap.  EM8_SEED=n reruns one case.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,47 +165,69 @@ TEST_F(Fills, WideCircularArcsLieWithinATwentiethOfAPixelOfTheirOutline) {
 }
 
 TEST_F(Fills, WideEllipsesLieWithinATwentiethOfAPixelOfTheirOutline) {
-    std::vector<xArc> arcs = {{10, 10, 140, 60, 0, 360 * 64}, {40, 5, 50, 110, 0, 360 * 64},
-                                    {20, 30, 100, 70, 0, 360 * 64}};
-    for (xArc &arc : arcs) {
-        lineWidth(9, CapButt);
+    // The last two are thicker than the ellipse is curved at its ends, where
+    // the inner edge folds over itself.
+    struct Case {
+        xArc arc;
+        int width;
+    };
+    std::vector<Case> cases = {{{10, 10, 140, 60, 0, 360 * 64}, 9},
+                               {{40, 5, 50, 110, 0, 360 * 64}, 9},
+                               {{20, 30, 100, 70, 0, 360 * 64}, 9},
+                               {{30, 50, 100, 20, 0, 360 * 64}, 24},
+                               {{70, 20, 16, 80, 0, 360 * 64}, 15}};
+    for (Case &c : cases) {
+        xArc &arc = c.arc;
+        double h = c.width / 2.0;
+        lineWidth(c.width, CapButt);
         paintWindow(kPaper);
         gc->ops->PolyArc(draw(), gc, 1, &arc);
         double cx = arc.x + arc.width / 2.0, cy = arc.y + arc.height / 2.0;
         double rx = arc.width / 2.0, ry = arc.height / 2.0;
-        // Distance to the ellipse: the nearest of many points on it,
-        // then refined around the best one.
-        auto distance = [&](double px, double py) {
-            auto at = [&](double t) { return std::hypot(cx + rx * std::cos(t) - px, cy - ry * std::sin(t) - py); };
-            const int n = 720;
-            int best = 0;
-            for (int i = 1; i < n; ++i)
-                if (at(2 * M_PI * i / n) < at(2 * M_PI * best / n)) best = i;
-            double lo = 2 * M_PI * (best - 1) / n, hi = 2 * M_PI * (best + 1) / n;
-            for (int k = 0; k < 60; ++k) {
-                double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
-                (at(m1) < at(m2) ? hi : lo) = at(m1) < at(m2) ? m2 : m1;
-            }
-            return at((lo + hi) / 2);
+        // Distance to the ellipse: the nearest of many points on it, then
+        // refined around the best one.  Points no nearer than the spacing
+        // of the samples beyond the line's edge are plainly off it.
+        const int n = 256;
+        const double spacing = 2 * M_PI * std::max(rx, ry) / n;
+        auto at = [&](double t, double px, double py) {
+            return std::hypot(cx + rx * std::cos(t) - px, cy - ry * std::sin(t) - py);
         };
+        std::vector<std::pair<double, double>> ring;
+        for (int i = 0; i < n; ++i)
+            ring.push_back({cx + rx * std::cos(2 * M_PI * i / n), cy - ry * std::sin(2 * M_PI * i / n)});
         PixelMask drawn = pixelsEqual(kInk);
         int missing = 0, extra = 0;
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x) {
-                // Outside the ellipse grown by h + 1, or inside the one
-                // shrunk by h + 1, a pixel is plainly off the line.
-                double u = x + 0.5 - cx, w = y + 0.5 - cy;
-                auto implicit = [&](double grow) {
-                    return (u / (rx + grow)) * (u / (rx + grow)) + (w / (ry + grow)) * (w / (ry + grow));
-                };
-                bool plainlyOff = implicit(5.5) > 1 || (std::min(rx, ry) > 5.5 && implicit(-5.5) < 1);
-                if (plainlyOff) {
-                    EXPECT_FALSE(drawn.get(x, y)) << x << "," << y;
+                double px = x + 0.5, py = y + 0.5;
+                std::vector<double> near(n);
+                double coarse = 1e9;
+                for (int i = 0; i < n; ++i) {
+                    near[size_t(i)] = std::hypot(ring[size_t(i)].first - px, ring[size_t(i)].second - py);
+                    coarse = std::min(coarse, near[size_t(i)]);
+                }
+                if (coarse - spacing > h + 0.05) {
+                    extra += drawn.get(x, y);
                     continue;
                 }
-                double d = distance(x + 0.5, y + 0.5);
-                if (d < 4.5 - 0.05 && !drawn.get(x, y)) ++missing;
-                if (d >= 4.5 + 0.05 && drawn.get(x, y)) ++extra;
+                // The nearest point may lie near another sample when two
+                // parts of the curve are about as near: refine around each
+                // sample within the spacing of the best.
+                double d = coarse;
+                for (int i = 0; i < n; ++i) {
+                    if (near[size_t(i)] > coarse + spacing) continue;
+                    double lo = 2 * M_PI * (i - 1) / n, hi = 2 * M_PI * (i + 1) / n;
+                    for (int k = 0; k < 50; ++k) {
+                        double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+                        if (at(m1, px, py) < at(m2, px, py))
+                            hi = m2;
+                        else
+                            lo = m1;
+                    }
+                    d = std::min(d, at((lo + hi) / 2, px, py));
+                }
+                if (d < h - 0.05 && !drawn.get(x, y)) ++missing;
+                if (d >= h + 0.05 && drawn.get(x, y)) ++extra;
             }
         EXPECT_EQ(missing, 0) << arc.width << "x" << arc.height;
         EXPECT_EQ(extra, 0) << arc.width << "x" << arc.height;

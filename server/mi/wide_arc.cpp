@@ -5,8 +5,10 @@
 // projecting caps are added there.  A full ellipse is the ring between the
 // two curves.  Where the line is thicker than the ellipse is curved (the
 // inner curve would fold over itself), and for dashed arcs, the centre
-// line is drawn instead as a wide path of short chords with bevelled
-// joints, which stays within a few tenths of a pixel of the outline.
+// line is drawn instead as a wide path of short chords (with round
+// joints, or bevelled ones between dashes), which stays within a
+// fiftieth of a pixel of the points within half the width of the curve
+// (bevels: within a few tenths).
 #include <algorithm>
 #include <cmath>
 
@@ -91,10 +93,12 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
         std::vector<PointF> path = arcSamples(g, 0.02 * std::max(g.rx, g.ry) /
                                                      std::max({outer.rx, outer.ry, 1.0}));
         if (path.empty()) continue;
+        // Round joints fill the outer side of every bend exactly; dashes
+        // keep bevels, which cannot reach past a dash's square end.
         if (dashed)
             drawWideDashPath(pDraw, pGC, path, dashes, JoinBevel);
         else
-            addWidePath(path, g.full(), width, pGC->capStyle, JoinBevel, cov);
+            addWidePath(path, g.full(), width, pGC->capStyle, JoinRound, cov);
     }
     cov.fill(pDraw, pGC);
 }
