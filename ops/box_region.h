@@ -3,7 +3,7 @@
 // the host's region routines attach to it is released with it.
 #pragma once
 
-#include "em8to24.h"
+#include "translate/state.h"
 
 class BoxRegion {
 public:
@@ -41,7 +41,6 @@ inline BoxRec destinationBox(const DrawableRec *pDraw, int x, int y, int width, 
 // composite clip as it stands after the drawing.
 inline void translateDestinationBox(DrawablePtr pDraw, GCPtr pGC, BoxRec box) {
     BoxRegion region(box);
-    cfbPrivGCPtr cfbPriv = static_cast<cfbPrivGCPtr>(pGC->devPrivates[cfbGCPrivateIndex]);
-    miIntersect(region.get(), region.get(), cfbPriv->pCompositeClip);
+    miIntersect(region.get(), region.get(), em8to24GetCfbPriv(pGC)->pCompositeClip);
     em8to24SiphonArea(pDraw, region.get());
 }

@@ -2,7 +2,6 @@
 // anything else is left to the machine-independent copy, whose drawing
 // through the GC's own operations is translated (or not) by those.
 #include "ops/box_region.h"
-#include "translate/state.h"
 
 extern "C" RegionPtr em8to24CopyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx,
                                      int srcy, int w, int h, int dstx, int dsty) {

@@ -1,7 +1,6 @@
 // Plane copies: drawn for every destination, translated only for a
 // realized window.
 #include "ops/box_region.h"
-#include "translate/state.h"
 
 extern "C" RegionPtr em8to24CopyPlane(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx,
                                       int srcy, int w, int h, int dstx, int dsty,

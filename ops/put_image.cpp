@@ -1,7 +1,6 @@
 // Image puts on a window: the renderer draws the image, then its
 // destination rectangle is translated once.
 #include "ops/box_region.h"
-#include "translate/state.h"
 
 extern "C" void em8to24PutImage(DrawablePtr pDraw, GCPtr pGC, int depth, int x, int y, int w, int h,
                                 int leftPad, int format, char *pImage) {
