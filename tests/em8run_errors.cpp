@@ -200,6 +200,60 @@ TEST(Outputs, AFailedRunLeavesEarlierFilesAsTheyWere) {
               0666 & ~mask);
 }
 
+// A real dump with one big-endian header field (by index) replaced.
+std::vector<uint8_t> dumpWithField(int index, uint32_t value) {
+    std::vector<uint8_t> d = readBytes(sourcePath("tests/fixtures/xwd/truecolor-clients.xwd"));
+    for (int b = 0; b < 4; ++b) d[size_t(4 * index + b)] = static_cast<uint8_t>(value >> (24 - 8 * b));
+    return d;
+}
+
+TEST(XwdErrors, EveryMalformedHeaderIsNamedAndNothingIsWritten) {
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    std::vector<uint8_t> dump = readBytes(sourcePath("tests/fixtures/xwd/truecolor-clients.xwd"));
+    const std::vector<Case> cases = {
+        {"empty file", {}, "truncated header"},
+        {"short header", std::vector<uint8_t>(dump.begin(), dump.begin() + 60), "truncated header"},
+        {"not version 7", dumpWithField(1, 6), "not an XWD file of version 7"},
+        {"header size below the fields", dumpWithField(0, 96), "header size 96 out of range"},
+        {"header size past the end", dumpWithField(0, 60000), "truncated header"},
+        {"XYPixmap", dumpWithField(2, 1), "pixmap format 1 (only ZPixmap, 2)"},
+        {"16 bits a pixel", dumpWithField(11, 16), "bits per pixel 16 (only 8)"},
+        {"zero width", dumpWithField(4, 0), "size 0x48 out of range"},
+        {"huge height", dumpWithField(5, 0x7fffffff), "size 64x2147483647 out of range"},
+        {"rows shorter than the width", dumpWithField(12, 10), "bytes per line 10 less than the width"},
+        {"rows too long for the file", dumpWithField(12, 0x10000000), "truncated pixel data"},
+        {"too many colours", dumpWithField(19, 257), "colour count 257 (at most 256)"},
+        {"colours past the end", dumpWithField(19, 256), "truncated pixel data"},
+        {"unknown visual class", dumpWithField(13, 6), "visual class 6"},
+        {"TrueColor without a red mask", dumpWithField(14, 0), "colour masks do not fit in 8 bits"},
+        {"byte order 2", dumpWithField(7, 2), "byte order 2"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        std::string path = dir.write("d.xwd", std::string(c.bytes.begin(), c.bytes.end()));
+        ToolResult r = runEm8run({"--xwd", path, "-o", dir.file("out.png"), "--fb", dir.file("fb.png")});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.err, "em8run: bad XWD file " + path + ": " + c.message + "\n") << c.what;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"d.xwd"}) << c.what;
+    }
+}
+
+TEST(CommandLine, SceneFromStandardInput) {
+    TempDir dir;
+    ToolResult r = runEm8run({"-", "-o", dir.file("out.png")}, "screen s0 9 7\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    PngImage out = readPng(dir.file("out.png"));
+    EXPECT_EQ(out.width, 9);
+    EXPECT_EQ(out.height, 7);
+    r = runEm8run({"-", "-o", dir.file("bad.png")}, "screen s0 9 7\nmap nothing\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "<stdin>:2: unknown name 'nothing'\n");
+}
+
 TEST(CommandLine, HelpNamesEveryOption) {
     ToolResult r = runEm8run({"--help"});
     ASSERT_EQ(r.status, 0);
