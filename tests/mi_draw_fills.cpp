@@ -73,14 +73,18 @@ TEST_F(Fills, RandomPolygonsMatchTheCrossingModel) {
 }
 
 TEST_F(Fills, DegenerateAndHugePolygons) {
-    std::vector<std::vector<DDXPointRec>> nothing = {
-        {}, {{10, 10}}, {{10, 10}, {50, 50}}, {{10, 10}, {30, 30}, {50, 50}}, {{5, 5}, {5, 5}, {5, 5}}};
+    std::vector<std::vector<DDXPointRec>> nothing = {{},
+                                                     {{10, 10}},
+                                                     {{10, 10}, {50, 50}},
+                                                     {{10, 10}, {30, 30}, {50, 50}},
+                                                     {{5, 5}, {5, 5}, {5, 5}}};
     for (auto &pts : nothing)
         gc->ops->FillPolygon(draw(), gc, Complex, CoordModeOrigin, int(pts.size()), pts.data());
     EXPECT_EQ(pixelsEqual(kInk).count(), 0);
     // Far beyond the 16-bit range once moved by the window's origin: the
     // window fills, nothing beyond it does.
-    std::vector<DDXPointRec> huge = {{-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
+    std::vector<DDXPointRec> huge = {
+        {-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}};
     gc->ops->FillPolygon(draw(), gc, Convex, CoordModeOrigin, 4, huge.data());
     EXPECT_EQ(pixelsEqual(kInk).count(), kWinW * kWinH);
     EXPECT_EQ(strayPixels(), 0);
@@ -158,7 +162,8 @@ TEST_F(Fills, WideCircularArcsLieWithinATwentiethOfAPixelOfTheirOutline) {
         };
         PixelMask drawn = pixelsEqual(kInk);
         PixelMask inner = model(-0.05), outer = model(0.05);
-        if (plan.verbose) std::cout << drawn.minus(outer).ascii() << "\n" << inner.minus(drawn).ascii();
+        if (plan.verbose)
+            std::cout << drawn.minus(outer).ascii() << "\n" << inner.minus(drawn).ascii();
         ASSERT_EQ(inner.minus(drawn).count(), 0) << "missing pixels, seed " << seed;
         ASSERT_EQ(drawn.minus(outer).count(), 0) << "extra pixels, seed " << seed;
     }
@@ -194,7 +199,8 @@ TEST_F(Fills, WideEllipsesLieWithinATwentiethOfAPixelOfTheirOutline) {
         };
         std::vector<std::pair<double, double>> ring;
         for (int i = 0; i < n; ++i)
-            ring.push_back({cx + rx * std::cos(2 * M_PI * i / n), cy - ry * std::sin(2 * M_PI * i / n)});
+            ring.push_back(
+                {cx + rx * std::cos(2 * M_PI * i / n), cy - ry * std::sin(2 * M_PI * i / n)});
         PixelMask drawn = pixelsEqual(kInk);
         int missing = 0, extra = 0;
         for (int y = 0; y < kWinH; ++y)
@@ -203,7 +209,8 @@ TEST_F(Fills, WideEllipsesLieWithinATwentiethOfAPixelOfTheirOutline) {
                 std::vector<double> near(n);
                 double coarse = 1e9;
                 for (int i = 0; i < n; ++i) {
-                    near[size_t(i)] = std::hypot(ring[size_t(i)].first - px, ring[size_t(i)].second - py);
+                    near[size_t(i)] =
+                        std::hypot(ring[size_t(i)].first - px, ring[size_t(i)].second - py);
                     coarse = std::min(coarse, near[size_t(i)]);
                 }
                 if (coarse - spacing > h + 0.05) {
@@ -282,8 +289,10 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
 }
 
 TEST_F(Fills, ZeroSizeArcsStayInTheirRectangle) {
-    std::vector<xArc> arcs = {{40, 40, 0, 0, 0, 360 * 64}, {60, 20, 0, 30, 0, 360 * 64},
-                              {80, 90, 25, 0, 90 * 64, 180 * 64}, {100, 100, 30, 30, 0, 0}};
+    std::vector<xArc> arcs = {{40, 40, 0, 0, 0, 360 * 64},
+                              {60, 20, 0, 30, 0, 360 * 64},
+                              {80, 90, 25, 0, 90 * 64, 180 * 64},
+                              {100, 100, 30, 30, 0, 0}};
     gc->ops->PolyFillArc(draw(), gc, int(arcs.size()), arcs.data());  // nothing inside
     EXPECT_EQ(pixelsEqual(kInk).count(), 0);
     gc->ops->PolyArc(draw(), gc, int(arcs.size()), arcs.data());

@@ -14,7 +14,8 @@ namespace {
 
 class Hostile : public DrawingFixture {
 protected:
-    [[gnu::noinline]] void line(int width, int style, int cap, std::vector<uint8_t> dashes = {4, 4}) {
+    [[gnu::noinline]] void line(int width, int style, int cap,
+                                std::vector<uint8_t> dashes = {4, 4}) {
         server::GCValues v;
         v.lineWidth = width;
         v.lineStyle = style;
@@ -44,38 +45,46 @@ TEST_F(Hostile, HugeRequestsStayInsideTheWindow) {
     std::vector<DDXPointRec> many(10000);
     for (auto &p : many) p = {int16_t(rng() % 400 - 120), int16_t(rng() % 300 - 90)};
     std::vector<Case> cases = {
-        {"widest line corner to corner", true, [&] {
+        {"widest line corner to corner", true,
+         [&] {
              line(65535, LineSolid, CapRound);
              gc->ops->Polylines(d, gc, CoordModeOrigin, 2, corner.data());
          }},
-        {"relative points running away", false, [&] {
+        {"relative points running away", false,
+         [&] {
              line(0, LineSolid, CapButt);
              gc->ops->Polylines(d, gc, CoordModePrevious, int(runaway.size()), runaway.data());
              gc->ops->PolyPoint(d, gc, CoordModePrevious, int(runaway.size()), runaway.data());
-             gc->ops->FillPolygon(d, gc, Complex, CoordModePrevious, int(runaway.size()), runaway.data());
+             gc->ops->FillPolygon(d, gc, Complex, CoordModePrevious, int(runaway.size()),
+                                  runaway.data());
          }},
-        {"wide dashes of one pixel across everything", false, [&] {
+        {"wide dashes of one pixel across everything", false,
+         [&] {
              line(5, LineDoubleDash, CapRound, {1});
              gc->ops->Polylines(d, gc, CoordModeOrigin, int(zigzag.size()), zigzag.data());
          }},
-        {"thin dashes across everything", false, [&] {
+        {"thin dashes across everything", false,
+         [&] {
              line(0, LineDoubleDash, CapButt, {1, 2, 3});
              gc->ops->Polylines(d, gc, CoordModeOrigin, int(zigzag.size()), zigzag.data());
          }},
-        {"giant arcs", false, [&] {
+        {"giant arcs", false,
+         [&] {
              line(0, LineSolid, CapButt);
              gc->ops->PolyArc(d, gc, 1, &giant);
              line(65535, LineSolid, CapProjecting);
              gc->ops->PolyArc(d, gc, 1, &giantSlice);
          }},
         {"giant filled arc", true, [&] { gc->ops->PolyFillArc(d, gc, 1, &giant); }},
-        {"giant rectangles", false, [&] {
+        {"giant rectangles", false,
+         [&] {
              line(0, LineSolid, CapButt);
              gc->ops->PolyRectangle(d, gc, 1, &giantRect);
              line(40000, LineOnOffDash, CapButt);
              gc->ops->PolyRectangle(d, gc, 1, &giantRect);
          }},
-        {"ten thousand polygon points", false, [&] {
+        {"ten thousand polygon points", false,
+         [&] {
              server::GCValues v;
              v.fillRule = WindingRule;
              change(GCFillRule, v);

@@ -95,7 +95,8 @@ TEST_F(ThinLines, XorPolylineDrawsEveryPixelOnce) {
 TEST_F(ThinLines, RelativeCoordinatesDrawTheSameAsAbsolute) {
     std::vector<Pt> abs = {{12, 30}, {70, 5}, {150, 90}, {3, 110}};
     std::vector<Pt> rel = {abs[0]};
-    for (size_t i = 1; i < abs.size(); ++i) rel.push_back({abs[i].x - abs[i - 1].x, abs[i].y - abs[i - 1].y});
+    for (size_t i = 1; i < abs.size(); ++i)
+        rel.push_back({abs[i].x - abs[i - 1].x, abs[i].y - abs[i - 1].y});
     polyline(rel, CoordModePrevious);
     EXPECT_TRUE(sameMask(pixelsEqual(kInk), zeroPolylineModel(kWinW, kWinH, abs, false)));
 }
@@ -124,9 +125,8 @@ TEST_F(ThinLines, DashesFollowThePathInPixelSteps) {
         int offset;
     };
     const std::vector<Case> cases = {
-        {LineOnOffDash, {4, 4}, 0},   {LineOnOffDash, {3, 1, 2}, 5},
-        {LineDoubleDash, {5, 2}, 3},  {LineDoubleDash, {1}, 0},
-        {LineOnOffDash, {7, 3, 1, 2}, 100},
+        {LineOnOffDash, {4, 4}, 0}, {LineOnOffDash, {3, 1, 2}, 5},      {LineDoubleDash, {5, 2}, 3},
+        {LineDoubleDash, {1}, 0},   {LineOnOffDash, {7, 3, 1, 2}, 100},
     };
     SeedPlan plan = seedPlan(20);
     for (const Case &c : cases)
@@ -190,8 +190,8 @@ TEST_F(ThinLines, RectangleOutlinesDrawEachPixelOnce) {
     server::GCValues v;
     v.function = GXxor;
     change(GCFunction, v);
-    std::vector<xRectangle> rects = {{10, 10, 30, 20}, {60, 5, 0, 12}, {80, 40, 9, 0},
-                                     {100, 100, 0, 0}, {-10, 90, 200, 40}};
+    std::vector<xRectangle> rects = {
+        {10, 10, 30, 20}, {60, 5, 0, 12}, {80, 40, 9, 0}, {100, 100, 0, 0}, {-10, 90, 200, 40}};
     gc->ops->PolyRectangle(draw(), gc, int(rects.size()), rects.data());
     PixelMask want(kWinW, kWinH);
     for (const xRectangle &r : rects) {

@@ -38,7 +38,8 @@ protected:
     int changedPixels() const {
         int n = 0;
         for (int y = kWinY; y < kWinY + kWinH; ++y)
-            for (int x = kWinX; x < kWinX + kWinW; ++x) n += server::FrameBufferPixel(screen(), x, y) != 0;
+            for (int x = kWinX; x < kWinX + kWinW; ++x)
+                n += server::FrameBufferPixel(screen(), x, y) != 0;
         return n;
     }
     PixmapPtr tile = nullptr;
@@ -58,22 +59,29 @@ TEST_F(ThroughModule, EveryRoutineReachesTheTarget) {
         std::function<void()> draw;
     };
     const Case cases[] = {
-        {"thin line", 0, LineSolid, FillSolid, [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
-        {"double dash", 0, LineDoubleDash, FillSolid, [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
-        {"wide tiled dash", 6, LineOnOffDash, FillTiled, [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
+        {"thin line", 0, LineSolid, FillSolid,
+         [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
+        {"double dash", 0, LineDoubleDash, FillSolid,
+         [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
+        {"wide tiled dash", 6, LineOnOffDash, FillTiled,
+         [&] { gc->ops->Polylines(d, gc, CoordModeOrigin, 4, path); }},
         {"segments", 3, LineSolid, FillSolid, [&] { gc->ops->PolySegment(d, gc, 2, segs); }},
         {"rectangle", 0, LineSolid, FillSolid, [&] { gc->ops->PolyRectangle(d, gc, 1, rects); }},
-        {"tiled polygon", 0, LineSolid, FillTiled, [&] { gc->ops->FillPolygon(d, gc, Complex, CoordModeOrigin, 4, poly); }},
+        {"tiled polygon", 0, LineSolid, FillTiled,
+         [&] { gc->ops->FillPolygon(d, gc, Complex, CoordModeOrigin, 4, poly); }},
         {"filled arc", 0, LineSolid, FillSolid, [&] { gc->ops->PolyFillArc(d, gc, 1, arcs); }},
         {"wide arc", 9, LineSolid, FillSolid, [&] { gc->ops->PolyArc(d, gc, 1, arcs); }},
         {"thin arc", 0, LineSolid, FillSolid, [&] { gc->ops->PolyArc(d, gc, 1, arcs); }},
-        {"poly text", 0, LineSolid, FillTiled, [&] { gc->ops->PolyText8(d, gc, 3, 40, int(text.size()), text.data()); }},
-        {"image text", 0, LineSolid, FillSolid, [&] { gc->ops->ImageText8(d, gc, 3, 40, int(text.size()), text.data()); }},
+        {"poly text", 0, LineSolid, FillTiled,
+         [&] { gc->ops->PolyText8(d, gc, 3, 40, int(text.size()), text.data()); }},
+        {"image text", 0, LineSolid, FillSolid,
+         [&] { gc->ops->ImageText8(d, gc, 3, 40, int(text.size()), text.data()); }},
     };
     for (const Case &c : cases) {
         style(c.width, c.lineStyle, c.fill);
         server::ClearArea(win, 0, 0, 0, 0);
-        ASSERT_TRUE(shownInBox({kWinX, kWinY, kWinX + kWinW, kWinY + kWinH})) << c.name << " (cleared)";
+        ASSERT_TRUE(shownInBox({kWinX, kWinY, kWinX + kWinW, kWinY + kWinH}))
+            << c.name << " (cleared)";
         c.draw();
         EXPECT_GT(changedPixels(), 20) << c.name;
         EXPECT_TRUE(shownInBox({kWinX, kWinY, kWinX + kWinW, kWinY + kWinH})) << c.name;

@@ -96,14 +96,18 @@ TEST_F(Scene, EveryShapeHasItsModelsPixels) {
     ink(11);
     xArc sun{120, 5, 24, 24, 0, 360 * 64};
     gc->ops->PolyFillArc(draw(), gc, 1, &sun);
-    paint(modelOf(kWinW, kWinH, [](double x, double y) { return std::hypot(x - 132, y - 17) < 12; }), 11);
+    paint(
+        modelOf(kWinW, kWinH, [](double x, double y) { return std::hypot(x - 132, y - 17) < 12; }),
+        11);
     ink(12);
     std::vector<xSegment> rays;
     PixelMask rayMask(kWinW, kWinH);
     for (int k = 0; k < 8; ++k) {
         double t = k * M_PI / 4 + 0.2;
-        xSegment s{int16_t(std::lround(132 + 15 * std::cos(t))), int16_t(std::lround(17 - 15 * std::sin(t))),
-                   int16_t(std::lround(132 + 20 * std::cos(t))), int16_t(std::lround(17 - 20 * std::sin(t)))};
+        xSegment s{int16_t(std::lround(132 + 15 * std::cos(t))),
+                   int16_t(std::lround(17 - 15 * std::sin(t))),
+                   int16_t(std::lround(132 + 20 * std::cos(t))),
+                   int16_t(std::lround(17 - 20 * std::sin(t)))};
         rays.push_back(s);
         for (Pt p : bresenham({s.x1, s.y1}, {s.x2, s.y2})) rayMask.set(p.x, p.y);
     }
@@ -118,7 +122,8 @@ TEST_F(Scene, EveryShapeHasItsModelsPixels) {
     for (const xRectangle &r : windows)
         for (int y = r.y; y <= r.y + r.height; ++y)
             for (int x = r.x; x <= r.x + r.width; ++x)
-                if (x == r.x || y == r.y || x == r.x + r.width || y == r.y + r.height) winMask.set(x, y);
+                if (x == r.x || y == r.y || x == r.x + r.width || y == r.y + r.height)
+                    winMask.set(x, y);
     paint(winMask, 15);
     ink(28);
     line(2, LineSolid, CapButt);
@@ -135,7 +140,9 @@ TEST_F(Scene, EveryShapeHasItsModelsPixels) {
     line(8, LineSolid, CapRound);
     DDXPointRec path[2] = {{60, 95}, {75, 119}};
     gc->ops->Polylines(draw(), gc, CoordModeOrigin, 2, path);
-    paint(modelOf(kWinW, kWinH, [](double x, double y) { return distanceToSegment(x, y, 60, 95, 75, 119) < 4; }), 17);
+    paint(modelOf(kWinW, kWinH,
+                  [](double x, double y) { return distanceToSegment(x, y, 60, 95, 75, 119) < 4; }),
+          17);
 
     // The fence: a thin dashed rail and a wide double-dashed one.
     ink(18);
@@ -170,7 +177,8 @@ TEST_F(Scene, EveryShapeHasItsModelsPixels) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
             if ((x + y) % 2 == 0) {
-                static_cast<uint8_t *>(flag->devPrivate)[y * flag->devKind + x / 8] |= uint8_t(1 << (x % 8));
+                static_cast<uint8_t *>(flag->devPrivate)[y * flag->devKind + x / 8] |=
+                    uint8_t(1 << (x % 8));
                 flagMask.set(58 + x, 16 + y);
             }
     gc->ops->PushPixels(gc, flag, draw(), 8, 6, 58, 16);

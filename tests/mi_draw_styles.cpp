@@ -30,7 +30,8 @@ std::vector<Routine> routines() {
     static std::vector<uint8_t> bits(4 * 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x)
-            if ((x * 7 + y * 3) % 5 < 2) bits[size_t(y) * 4 + size_t(x / 8)] |= uint8_t(1 << (x % 8));
+            if ((x * 7 + y * 3) % 5 < 2)
+                bits[size_t(y) * 4 + size_t(x / 8)] |= uint8_t(1 << (x % 8));
     static PixmapRec bitmap{};
     bitmap.drawable.type = DRAWABLE_PIXMAP;
     bitmap.drawable.depth = 1;
@@ -41,21 +42,35 @@ std::vector<Routine> routines() {
     bitmap.devPrivate = bits.data();
     return {
         {"points", 0, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->PolyPoint(d, g, CoordModeOrigin, int(points.size()), points.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->PolyPoint(d, g, CoordModeOrigin, int(points.size()), points.data());
+         }},
         {"thin line", 0, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data());
+         }},
         {"thin dash", 0, LineOnOffDash,
-         [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data());
+         }},
         {"wide line", 9, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data());
+         }},
         {"wide double dash", 7, LineDoubleDash,
-         [](DrawablePtr d, GCPtr g) { g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->Polylines(d, g, CoordModeOrigin, int(path.size()), path.data());
+         }},
         {"segments", 3, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolySegment(d, g, int(segs.size()), segs.data()); }},
         {"rectangles", 0, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->PolyRectangle(d, g, int(rects.size()), rects.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->PolyRectangle(d, g, int(rects.size()), rects.data());
+         }},
         {"polygon", 0, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->FillPolygon(d, g, Complex, CoordModeOrigin, int(poly.size()), poly.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->FillPolygon(d, g, Complex, CoordModeOrigin, int(poly.size()), poly.data());
+         }},
         {"filled arc", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyFillArc(d, g, int(arcs.size()), arcs.data()); }},
         {"thin arc", 0, LineSolid,
@@ -67,7 +82,9 @@ std::vector<Routine> routines() {
         {"wide dashed arc", 7, LineOnOffDash,
          [](DrawablePtr d, GCPtr g) { g->ops->PolyArc(d, g, int(arcs.size()), arcs.data()); }},
         {"poly text", 0, LineSolid,
-         [](DrawablePtr d, GCPtr g) { g->ops->PolyText8(d, g, 8, 60, int(text.size()), text.data()); }},
+         [](DrawablePtr d, GCPtr g) {
+             g->ops->PolyText8(d, g, 8, 60, int(text.size()), text.data());
+         }},
         {"push pixels", 0, LineSolid,
          [](DrawablePtr d, GCPtr g) { g->ops->PushPixels(g, &bitmap, d, 24, 20, 70, 40); }},
     };
@@ -162,8 +179,8 @@ TEST_P(Styles, StippledPixelsFollowTheStipple) {
                     else if (stippleBit(x, y))
                         want = odd ? kBack : kInk;
                 }
-                ASSERT_EQ(pixel(x, y), want) << routine.name << " style " << style << " at " << x
-                                             << "," << y;
+                ASSERT_EQ(pixel(x, y), want)
+                    << routine.name << " style " << style << " at " << x << "," << y;
             }
         server::DestroyPixmap(stipple);
         stipple = nullptr;

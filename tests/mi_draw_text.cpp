@@ -78,7 +78,8 @@ TEST(BuiltinFont, ArtworkIsWellFormedAndEveryGlyphDistinct) {
         EXPECT_LE(rows, 9) << "char " << char(c);
         EXPECT_EQ(ink == 0, c == ' ') << "char " << char(c);
         // Trailing blank rows say nothing; compare the inked shape.
-        while (art.size() >= 6 && art.substr(art.size() - 6) == " .....") art.resize(art.size() - 6);
+        while (art.size() >= 6 && art.substr(art.size() - 6) == " .....")
+            art.resize(art.size() - 6);
         EXPECT_TRUE(seen.insert(art).second) << "char " << char(c) << " repeats another";
     }
     FontPtr f = server::BuiltinFont();
@@ -131,8 +132,8 @@ TEST_F(Text, ImageTextFillsItsBoxWhateverTheFunctionAndFillStyle) {
     PixelMask ink = textModel(kWinW, kWinH, codesOf(s), 20, 40);
     for (int y = 0; y < kWinH; ++y)
         for (int x = 0; x < kWinW; ++x) {
-            bool inBox = x >= 20 && x < 20 + kCell * int(s.size()) && y >= 40 - kAscent &&
-                         y < 40 + kDescent;
+            bool inBox =
+                x >= 20 && x < 20 + kCell * int(s.size()) && y >= 40 - kAscent && y < 40 + kDescent;
             uint8_t want = !inBox ? 5 : ink.get(x, y) ? kInk : kBack;
             ASSERT_EQ(pixel(x, y), want) << x << "," << y;
         }

@@ -17,9 +17,15 @@ namespace {
 struct V {
     double x, y;
 };
-V sub(V a, V b) { return {a.x - b.x, a.y - b.y}; }
-double dot(V a, V b) { return a.x * b.x + a.y * b.y; }
-double cross(V a, V b) { return a.x * b.y - a.y * b.x; }
+V sub(V a, V b) {
+    return {a.x - b.x, a.y - b.y};
+}
+double dot(V a, V b) {
+    return a.x * b.x + a.y * b.y;
+}
+double cross(V a, V b) {
+    return a.x * b.y - a.y * b.x;
+}
 V unit(V a) {
     double l = std::hypot(a.x, a.y);
     return {a.x / l, a.y / l};
@@ -170,7 +176,8 @@ TEST_F(WideLines, ZeroLengthLinesDrawTheirCap) {
         int cap;
         int expectedShape;  // 0 nothing, 1 disc, 2 square
     };
-    for (Case c : {Case{CapButt, 0}, Case{CapNotLast, 0}, Case{CapRound, 1}, Case{CapProjecting, 2}}) {
+    for (Case c :
+         {Case{CapButt, 0}, Case{CapNotLast, 0}, Case{CapRound, 1}, Case{CapProjecting, 2}}) {
         widen(9, c.cap, JoinMiter);
         paintWindow(kPaper);
         polyline({{60, 60}, {60, 60}, {60, 60}});
@@ -248,8 +255,10 @@ TEST_F(WideLines, DashesAlongTheLengthWithTheirCaps) {
                         V ps{a.x + d.x * s, a.y + d.y * s}, pe{a.x + d.x * e, a.y + d.y * e};
                         int capS = (c.style == LineDoubleDash && s > 0) ? CapButt : c.cap;
                         int capE = (c.style == LineDoubleDash && e < len) ? CapButt : c.cap;
-                        double es = capS == CapProjecting ? h : 0, ee = capE == CapProjecting ? h : 0;
-                        V qs{ps.x - d.x * es, ps.y - d.y * es}, qe{pe.x + d.x * ee, pe.y + d.y * ee};
+                        double es = capS == CapProjecting ? h : 0,
+                               ee = capE == CapProjecting ? h : 0;
+                        V qs{ps.x - d.x * es, ps.y - d.y * es},
+                            qe{pe.x + d.x * ee, pe.y + d.y * ee};
                         if (e > s && inBody(p, qs, qe, h)) any = true;
                         if (capS == CapRound && std::hypot(p.x - ps.x, p.y - ps.y) < h) any = true;
                         if (capE == CapRound && std::hypot(p.x - pe.x, p.y - pe.y) < h) any = true;
@@ -259,7 +268,9 @@ TEST_F(WideLines, DashesAlongTheLengthWithTheirCaps) {
             }
             return any;
         };
-        ModelMasks on = modelOf(kWinW, kWinH, [&](double x, double y) { return inDash({x, y}, true); });
+        ModelMasks on = modelOf(kWinW, kWinH, [&](double x, double y) {
+            return inDash({x, y}, true);
+        });
         EXPECT_TRUE(matchesModel(pixelsEqual(kInk), on)) << "dashes from " << c.a.x << "," << c.a.y;
         if (c.style == LineDoubleDash) {
             ModelMasks off = modelOf(kWinW, kWinH, [&](double x, double y) {

@@ -23,8 +23,8 @@ struct BuiltFont {
     std::array<unsigned char, kGlyphs * kGlyphBytes> bits{};
 
     BuiltFont() {
-        xCharInfo metrics{0, font::kArtWidth, kCellWidth, font::kArtAscent,
-                          font::kArtRows - font::kArtAscent, 0};
+        xCharInfo metrics{
+            0, font::kArtWidth, kCellWidth, font::kArtAscent, font::kArtRows - font::kArtAscent, 0};
         for (int g = 0; g < kGlyphs; ++g) {
             unsigned char *glyphBits = bits.data() + g * kGlyphBytes;
             const char *art = font::kGlyphArt[g];
@@ -35,7 +35,8 @@ struct BuiltFont {
                     continue;
                 }
                 if (*c == '#' && col < font::kArtWidth)
-                    glyphBits[row * kRowBytes + col / 8] |= static_cast<unsigned char>(1u << (col % 8));
+                    glyphBits[row * kRowBytes + col / 8] |=
+                        static_cast<unsigned char>(1u << (col % 8));
                 ++col;
             }
             glyphs[static_cast<std::size_t>(g)] = CharInfoRec{metrics, glyphBits};

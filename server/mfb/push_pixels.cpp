@@ -29,7 +29,8 @@ extern "C" void mfbPushPixels(GCPtr pGC, PixmapPtr pBitMap, DrawablePtr pDst, in
         for (int i = i0; i < i1; ++i) {
             bool set = (row[i >> 3] >> (i & 7)) & 1;
             if (set && runStart < 0) runStart = i;
-            if (!set && runStart >= 0) cov.addRun(top + j, left + runStart, left + i), runStart = -1;
+            if (!set && runStart >= 0)
+                cov.addRun(top + j, left + runStart, left + i), runStart = -1;
         }
         if (runStart >= 0) cov.addRun(top + j, left + runStart, left + i1);
     }

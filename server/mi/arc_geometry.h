@@ -20,7 +20,6 @@ struct ArcGeometry {
     PointF at(double t) const { return {cx + rx * std::cos(t), cy - ry * std::sin(t)}; }
 };
 
-
 inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
     ArcGeometry g;
     g.rx = arc.width / 2.0;

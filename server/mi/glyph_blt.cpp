@@ -7,8 +7,7 @@
 
 namespace em8::draw {
 
-long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph,
-                CharInfoPtr *ppci) {
+long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph, CharInfoPtr *ppci) {
     for (unsigned i = 0; i < nglyph; ++i) {
         const CharInfoRec *ci = ppci[i];
         if (!ci) continue;

@@ -56,12 +56,13 @@ extern "C" void miPolyRectangle(DrawablePtr pDraw, GCPtr pGC, int nrects, xRecta
     std::vector<xRectangle> rects;
     for (int i = 0; i < nrects; ++i) {
         long x = pRects[i].x, y = pRects[i].y, w = pRects[i].width, h = pRects[i].height;
-        addRect(rects, x, y, w + 1, 1, clip, o);              // top edge, corners included
+        addRect(rects, x, y, w + 1, 1, clip, o);                 // top edge, corners included
         if (h > 0) addRect(rects, x, y + h, w + 1, 1, clip, o);  // bottom edge
         if (h > 1) {
-            addRect(rects, x, y + 1, 1, h - 1, clip, o);      // left side
+            addRect(rects, x, y + 1, 1, h - 1, clip, o);                 // left side
             if (w > 0) addRect(rects, x + w, y + 1, 1, h - 1, clip, o);  // right side
         }
     }
-    if (!rects.empty()) pGC->ops->PolyFillRect(pDraw, pGC, static_cast<int>(rects.size()), rects.data());
+    if (!rects.empty())
+        pGC->ops->PolyFillRect(pDraw, pGC, static_cast<int>(rects.size()), rects.data());
 }

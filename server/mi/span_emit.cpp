@@ -60,9 +60,8 @@ void Coverage::addRun(long y, long x1, long x2) {
 
 std::vector<Coverage::Run> Coverage::merged() const {
     std::vector<Run> sorted = runs_;
-    std::sort(sorted.begin(), sorted.end(), [](const Run &a, const Run &b) {
-        return a.y != b.y ? a.y < b.y : a.x1 < b.x1;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Run &a, const Run &b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
     std::vector<Run> out;
     for (const Run &r : sorted) {
         if (!out.empty() && out.back().y == r.y && r.x1 <= out.back().x2)

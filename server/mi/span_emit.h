@@ -76,7 +76,9 @@ private:
 
 // Records a drawing routine's call in the journal.
 void recordCall(const char *name, std::initializer_list<std::intptr_t> args);
-inline std::intptr_t asArg(const void *p) { return reinterpret_cast<std::intptr_t>(p); }
+inline std::intptr_t asArg(const void *p) {
+    return reinterpret_cast<std::intptr_t>(p);
+}
 
 // Draws with some GC components temporarily replaced: the constructor sets
 // them and revalidates the GC for the changed components; the destructor

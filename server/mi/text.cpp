@@ -35,8 +35,8 @@ template <class Char>
 void imageText(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, const Char *chars) {
     std::vector<CharInfoPtr> glyphs = textGlyphs(pGC, count, chars);
     if (glyphs.empty()) return;
-    pGC->ops->ImageGlyphBlt(pDraw, pGC, x, y, static_cast<unsigned>(glyphs.size()),
-                            glyphs.data(), nullptr);
+    pGC->ops->ImageGlyphBlt(pDraw, pGC, x, y, static_cast<unsigned>(glyphs.size()), glyphs.data(),
+                            nullptr);
 }
 
 // Characters of 8-bit text are codes 0-255 whatever the signedness of char.

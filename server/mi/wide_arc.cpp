@@ -90,8 +90,8 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
         // The chords' error is judged at the outer edge of the line.
         ArcGeometry outer = g;
         outer.rx += width / 2, outer.ry += width / 2;
-        std::vector<PointF> path = arcSamples(g, 0.02 * std::max(g.rx, g.ry) /
-                                                     std::max({outer.rx, outer.ry, 1.0}));
+        std::vector<PointF> path =
+            arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
         if (path.empty()) continue;
         // Round joints fill the outer side of every bend exactly; dashes
         // keep bevels, which cannot reach past a dash's square end.

@@ -4,10 +4,10 @@
 // LineDoubleDash (where the dashes of the two colours meet); the ends of
 // the whole path get the GC's cap style; a joint takes the join style in
 // the colour of the dash it lies in.
+#include "mi/wide_dash.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "mi/wide_dash.h"
 
 #include "mi/wide_line.h"
 #include "mi/zero_dash.h"

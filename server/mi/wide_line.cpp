@@ -12,8 +12,12 @@ namespace {
 // under 11 degrees, where its point would reach far out.
 const double kMiterLimitCos = -std::cos(11.0 * M_PI / 180.0);
 
-PointF along(PointF p, VecF v, double t) { return {p.x + v.x * t, p.y + v.y * t}; }
-VecF normal(VecF d) { return {-d.y, d.x}; }
+PointF along(PointF p, VecF v, double t) {
+    return {p.x + v.x * t, p.y + v.y * t};
+}
+VecF normal(VecF d) {
+    return {-d.y, d.x};
+}
 
 }  // namespace
 
@@ -82,8 +86,8 @@ void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov
     }
 }
 
-void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle,
-                 int joinStyle, Coverage &cov) {
+void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle, int joinStyle,
+                 Coverage &cov) {
     double h = width / 2;
     // Repeated points make no segment and no join.
     std::vector<PointF> distinct;

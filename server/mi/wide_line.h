@@ -28,8 +28,8 @@ void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov
 
 // A whole wide polyline.  When closed, the path's end is joined to its
 // start instead of capped.
-void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle,
-                 int joinStyle, Coverage &cov);
+void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle, int joinStyle,
+                 Coverage &cov);
 
 // Request points as real screen coordinates.
 std::vector<PointF> toReal(const std::vector<PointL> &points);

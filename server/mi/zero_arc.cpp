@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "mi/arc_geometry.h"
 #include "mi/arc_draw.h"
+#include "mi/arc_geometry.h"
 #include "mi/zero_dash.h"
 #include "mi/zero_line.h"
 
@@ -36,7 +36,8 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
     long n = std::max(2L, static_cast<long>(std::ceil(g.extent / step)) + 1);
     for (long i = 0; i < n; ++i) {
         PointF p = g.at(g.start + g.extent * i / (n - 1));
-        PointL q{static_cast<long>(std::floor(p.x + 0.5)), static_cast<long>(std::floor(p.y + 0.5))};
+        PointL q{static_cast<long>(std::floor(p.x + 0.5)),
+                 static_cast<long>(std::floor(p.y + 0.5))};
         if (chain.empty() || !(chain.back() == q)) chain.push_back(q);
         // Drop the corner pixel between two pixels that touch diagonally
         // (a chain that turns back on itself keeps its points).

@@ -12,8 +12,7 @@ void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &co
 
 }  // namespace em8::draw
 
-extern "C" void miZeroLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
-                           DDXPointPtr pptInit) {
+extern "C" void miZeroLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
     using namespace em8::draw;
     recordCall("miZeroLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;

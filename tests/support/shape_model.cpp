@@ -75,12 +75,11 @@ namespace {
         for (int x = 0; x < want.width(); ++x) {
             if (ignore && ignore->get(x, y)) continue;
             if (drawn.get(x, y) == want.get(x, y)) continue;
-            if (bad++ < 12)
-                out << " (" << x << "," << y << ")" << (drawn.get(x, y) ? "+" : "-");
+            if (bad++ < 12) out << " (" << x << "," << y << ")" << (drawn.get(x, y) ? "+" : "-");
         }
     if (bad == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << bad << " pixels differ (+ extra, - missing):"
-                                         << out.str();
+    return ::testing::AssertionFailure()
+           << bad << " pixels differ (+ extra, - missing):" << out.str();
 }
 
 }  // namespace
@@ -102,8 +101,8 @@ std::vector<Pt> bresenham(Pt a, Pt b) {
     Pt s = a, e = b;
     bool reversed = xMajor ? dx < 0 : dy < 0;
     if (reversed) std::swap(s, e);
-    long dMaj = xMajor ? e.x - s.x : e.y - s.y;   // >= 0
-    long dMin = xMajor ? e.y - s.y : e.x - s.x;   // any sign
+    long dMaj = xMajor ? e.x - s.x : e.y - s.y;  // >= 0
+    long dMin = xMajor ? e.y - s.y : e.x - s.x;  // any sign
     long minor = xMajor ? s.y : s.x;
     long err = 0;  // 2 * dMaj * (true minor - minor)
     for (long i = 0; i <= dMaj; ++i) {
