@@ -99,45 +99,86 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(RandomScenes, AreDrawnOrRefusedWithALocatedMessage) {
-    std::vector<unsigned> seeds;
-    const char *only = std::getenv("EM8_SEED");
-    if (only) {
-        seeds.push_back(static_cast<unsigned>(std::strtoul(only, nullptr, 10)));
-    } else {
-        for (unsigned s = 1; s <= 40; ++s) seeds.push_back(s);
+std::vector<unsigned> seeds(const char *only) {
+    if (only) return {static_cast<unsigned>(std::strtoul(only, nullptr, 10))};
+    std::vector<unsigned> all;
+    for (unsigned s = 1; s <= 40; ++s) all.push_back(s);
+    return all;
+}
+
+// "file:line: message", one line.
+bool located(const std::string &err, const std::string &path) {
+    if (err.rfind(path + ":", 0) != 0 || err.empty() || err.back() != '\n') return false;
+    if (std::count(err.begin(), err.end(), '\n') != 1) return false;
+    size_t at = path.size() + 1, digits = 0;
+    while (at < err.size() && isdigit(static_cast<unsigned char>(err[at]))) ++at, ++digits;
+    return digits > 0 && err.compare(at, 2, ": ") == 0 && err.size() > at + 3;
+}
+
+// Replays the scene; a refused line is dropped and the rest replayed, so
+// that every seed also gets through its well-formed requests.
+void replayUntilAccepted(const TempDir &dir, std::vector<std::string> lines, bool verbose) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::string scene;
+        for (const std::string &l : lines) scene += l + "\n";
+        if (verbose) std::cout << "---- attempt " << attempt << "\n" << scene;
+        std::string path = dir.write("r.em8", scene);
+        ToolResult r = runEm8run({path, "-o", dir.file("out.png"), "--no-progress"});
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.err;
+        if (verbose) std::cout << "status " << r.status << ": " << r.err;
+        if (r.status == 0) return;
+        ASSERT_TRUE(located(r.err, path)) << r.err;
+        size_t line = std::stoul(r.err.substr(path.size() + 1));
+        ASSERT_GE(line, 1u);
+        ASSERT_LE(line, lines.size());
+        lines.erase(lines.begin() + long(line - 1));
     }
+}
+
+std::vector<std::string> linesOf(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+TEST(RandomScenes, AreDrawnOrRefusedWithALocatedMessage) {
+    const char *only = std::getenv("EM8_SEED");
     TempDir dir;
-    // "file:line: message", one line.
-    auto located = [](const std::string &err, const std::string &path) {
-        if (err.rfind(path + ":", 0) != 0 || err.empty() || err.back() != '\n') return false;
-        if (std::count(err.begin(), err.end(), '\n') != 1) return false;
-        size_t at = path.size() + 1, digits = 0;
-        while (at < err.size() && isdigit(static_cast<unsigned char>(err[at]))) ++at, ++digits;
-        return digits > 0 && err.compare(at, 2, ": ") == 0 && err.size() > at + 3;
-    };
-    for (unsigned seed : seeds) {
+    for (unsigned seed : seeds(only)) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " (rerun with EM8_SEED=" + std::to_string(seed) + ")");
-        std::vector<std::string> lines;
-        std::istringstream text(SceneWriter(seed).scene(120));
-        for (std::string l; std::getline(text, l);) lines.push_back(l);
-        // A refused line is dropped and the rest replayed, so that every
-        // seed also gets through its well-formed requests.
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            std::string scene;
-            for (const std::string &l : lines) scene += l + "\n";
-            if (only) std::cout << "---- attempt " << attempt << "\n" << scene;
-            std::string path = dir.write("r.em8", scene);
-            ToolResult r = runEm8run({path, "-o", dir.file("out.png"), "--no-progress"});
-            ASSERT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status << "\n" << r.err;
-            if (only) std::cout << "status " << r.status << ": " << r.err;
-            if (r.status == 0) break;
-            ASSERT_TRUE(located(r.err, path)) << r.err;
-            size_t line = std::stoul(r.err.substr(path.size() + 1));
-            ASSERT_GE(line, 1u);
-            ASSERT_LE(line, lines.size());
-            lines.erase(lines.begin() + long(line - 1));
+        replayUntilAccepted(dir, linesOf(SceneWriter(seed).scene(120)), only != nullptr);
+    }
+}
+
+// Lines of known commands followed by words drawn from a pool of awkward
+// tokens: quotes, escapes, options, comments, continuations, huge numbers.
+TEST(RandomScenes, AwkwardWordsAreRefusedWithALocatedMessage) {
+    static const char *const commands[] = {
+        "screen", "visual", "colormap", "store", "store-ramp", "alloc-cells", "alloc-color",
+        "window", "move", "resize", "pixmap", "gc", "change", "clip-rects", "points", "lines",
+        "polygon", "arcs", "text", "text16", "put-image", "copy-area", "copy-plane", "set-spans",
+        "xwd", "free-gc", "free-pixmap", "destroy", "reset"};
+    static const char *const words[] = {
+        "s0", "w", "g", "p", "c", "0", "-1", "1", "8", "255", "256", "32767", "-32768", "65535",
+        "0x", "0x7fffffffffffffff", "99999999999999999999", "\"", "\"a b\"", "\"\\x4\"",
+        "\"\\q\"", "=", "a=", "=b", "masks=1,,2", "dashes=", "flags=rgbx", "file=", "#", "#..#",
+        "\\", "mode=previous", "shape=convex", "input-only", "sorted", "left-pad=40", "x=1=2",
+        "PseudoColor", "TrueColor", "none", "default", "parent", "8", "1", "ff", "0a0b"};
+    const char *only = std::getenv("EM8_SEED");
+    TempDir dir;
+    for (unsigned seed : seeds(only)) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " (rerun with EM8_SEED=" + std::to_string(seed) + ")");
+        std::mt19937 rng(seed);
+        auto any = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+        std::vector<std::string> lines = {"screen s0 32 32", "window w s0 1 1 20 20", "map w",
+                                          "gc g w", "pixmap p s0 8 2 2 0001 0203", "colormap c s0 GrayScale"};
+        for (int i = 0; i < 60; ++i) {
+            std::string line = commands[any(std::size(commands))];
+            for (size_t n = any(9); n > 0; --n) line += std::string(" ") + words[any(std::size(words))];
+            lines.push_back(line);
         }
+        replayUntilAccepted(dir, lines, only != nullptr);
     }
 }
 

@@ -44,8 +44,9 @@ int64_t SceneArgs::integer(size_t i, const char *what, int64_t lo, int64_t hi) c
 
 void SceneArgs::expectCount(size_t n, const char *usage) const {
     if (positional_.size() != n)
-        throw RunError(command_ + ": expected " + std::to_string(n) + " arguments (" + usage +
-                       "), got " + std::to_string(positional_.size()));
+        throw RunError(command_ + ": expected " + std::to_string(n) +
+                       (n == 1 ? " argument (" : " arguments (") + usage + "), got " +
+                       std::to_string(positional_.size()));
 }
 
 void SceneArgs::expectAtLeast(size_t n, const char *usage) const {
