@@ -137,7 +137,7 @@ fuzz_all() {
         "$f" -seed=1 -runs="$runs" -max_len=8192 -print_final_stats=1 "${extra[@]}" \
             "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 ||
             { tail -n 60 "build-fuzz/$name.log"; return 1; }
-        grep -E '^#[0-9]+ +DONE' "build-fuzz/$name.log" | tail -n 1
+        grep -E '^#[0-9]+[[:space:]]+DONE' "build-fuzz/$name.log" | tail -n 1
         ran=$((ran + 1))
     done
     [[ $ran -gt 0 ]] || { echo "no fuzz target was built"; return 1; }
