@@ -24,9 +24,11 @@ TEST(ReduceRasterOp, MatchesTheRasterFunctionOnEveryPixel) {
                         (modelAlu(alu, fg, wide) & pm) | (wide & ~pm);
                     ASSERT_EQ((wide & andMask) ^ xorMask, expected) << "dst " << d;
                 }
-                if (andMask == 0)
+                // Pixels are at most 8 bits deep: only the low byte of the
+                // masks decides between a store, an xor and the general case.
+                if ((andMask & 0xff) == 0)
                     EXPECT_EQ(kind, GXcopy);
-                else if (andMask == ~0u)
+                else if ((andMask & 0xff) == 0xff)
                     EXPECT_EQ(kind, GXxor);
                 else
                     EXPECT_TRUE(kind != GXcopy && kind != GXxor) << kind;
@@ -42,7 +44,8 @@ TEST(ReduceRasterOp, ClassifiesTheCommonCases) {
         {GXcopy, 7, ~0u, GXcopy},      {GXclear, 7, ~0u, GXcopy},  {GXset, 7, ~0u, GXcopy},
         {GXcopyInverted, 7, ~0u, GXcopy}, {GXxor, 7, ~0u, GXxor},  {GXinvert, 7, ~0u, GXxor},
         {GXequiv, 7, ~0u, GXxor},      {GXnoop, 7, ~0u, GXxor},    {GXcopy, 7, 0x0f, GXset},
-        {GXand, 7, ~0u, GXset},        {GXxor, 7, 0x0f, GXxor},
+        {GXand, 7, ~0u, GXset},        {GXxor, 7, 0x0f, GXxor},    {GXcopy, 7, 0xff, GXcopy},
+        {GXcopy, 7, 0x1ff, GXcopy},    {GXcopy, 7, 0xffffff00, GXxor},
     };
     for (const Case &c : cases) {
         uint32_t a, x;

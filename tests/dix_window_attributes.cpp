@@ -192,7 +192,15 @@ TEST_F(WindowAttributes, OptionalRecordsAreInheritedFromTheNearestAncestor) {
     }
     EXPECT_EQ(b->optional, nullptr) << "no record of its own unless a colormap was given";
 
+    // A colormap change renews the serial numbers of the windows that now
+    // show through it, and only theirs.
+    const uint32_t serialB = b->drawable.serialNumber, serialC = c->drawable.serialNumber,
+                   serialD = d->drawable.serialNumber, serialA = a->drawable.serialNumber;
     server::SetWindowColormap(b, 0x99);
+    EXPECT_NE(b->drawable.serialNumber, serialB);
+    EXPECT_NE(c->drawable.serialNumber, serialC);
+    EXPECT_EQ(d->drawable.serialNumber, serialD) << "d keeps its own colormap";
+    EXPECT_EQ(a->drawable.serialNumber, serialA);
     EXPECT_EQ(FindWindowWithOptional(c), b);
     EXPECT_EQ(b->optional->colormap, 0x99u);
     EXPECT_EQ(a->optional->colormap, 0x1234u);

@@ -198,12 +198,12 @@ TEST_F(ValidateMatched, PatternOriginAloneRotatesAgainWithoutChoosingAFiller) {
 }
 
 TEST_F(ValidateMatched, PlaneMaskCountsOnlyItsLowByte) {
-    // The renderer's reduction sees the high planes too; the module's test
-    // of a full plane mask looks at the low 8 bits only.
+    // Planes above the 8 of this screen decide nothing: 0x1ff is a full
+    // plane mask for the reduced raster op and for the solid fast path.
     GCPtr gc = matchedGC();
     gc->planemask = 0x1ff;
-    rendererPrivOf(gc)->rop = GXcopy;
-    em8to24ValidateGC(gc, GCFillStyle, winDraw());
+    em8to24ValidateGC(gc, GCFillStyle | GCPlaneMask, winDraw());
+    EXPECT_EQ(rendererPrivOf(gc)->rop, GXcopy);
     EXPECT_EQ(modulePrivOf(gc)->FillSpans, cfbSolidSpansCopy);
     EXPECT_EQ(gc->ops->FillSpans, em8to24SolidFillSpans);
     server::FreeGC(gc);

@@ -35,8 +35,10 @@ int reduceRasterOp(int alu, uint32_t fg, uint32_t planemask, uint32_t *andp, uin
     x &= planemask;
     *andp = a;
     *xorp = x;
-    if (a == 0) return GXcopy;
-    if (a == ~0u) return GXxor;
+    // Pixels are at most 8 bits deep: planes above them decide nothing, so
+    // a plane mask of 0x1ff is as full as 0xff.
+    if ((a & 0xff) == 0) return GXcopy;
+    if ((a & 0xff) == 0xff) return GXxor;
     return GXset;
 }
 

@@ -202,8 +202,19 @@ void DestroyWindow(WindowPtr pWin) {
     dix::freeWindowTree(pWin);
 }
 
+// A new colormap changes how every pixel of the window, and of the
+// descendants that inherit it, must be shown: give them new serial numbers
+// so that nothing that caches per drawable takes them for what they were.
+static void renewSerials(WindowPtr pWin) {
+    pWin->drawable.serialNumber = NextSerialNumber();
+    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib)
+        if (!child->optional) renewSerials(child);
+}
+
 void SetWindowColormap(WindowPtr pWin, XID colormap) {
-    if (pWin) giveOptional(pWin, colormap);
+    if (!pWin) return;
+    giveOptional(pWin, colormap);
+    renewSerials(pWin);
 }
 
 void SetWindowBackground(WindowPtr pWin, const WindowAttributes &attrs) {
