@@ -23,7 +23,8 @@ protected:
         ASSERT_NE(gc_, nullptr);
         std::mt19937 rng(11);
         for (int y = 0; y < screen()->height; ++y)
-            for (int x = 0; x < screen()->width; ++x) frameBufferRow(y)[x] = static_cast<uint8_t>(rng());
+            for (int x = 0; x < screen()->width; ++x)
+                frameBufferRow(y)[x] = static_cast<uint8_t>(rng());
         for (uint32_t i = 0; i < 256; ++i) lookup[i] = 0x00050000u + i * 0x0107u;
     }
 
@@ -36,10 +37,10 @@ protected:
     }
 
     std::vector<observe::Span> translate(std::vector<DDXPointRec> points, std::vector<int> widths,
-                                         DrawablePtr pDraw = nullptr) {
+                                         DrawablePtr pDraw = nullptr, int sorted = 1) {
         JournalScope recording;
         em8to24TranslateSpans(pDraw ? pDraw : &window_->drawable, gc_,
-                              static_cast<int>(points.size()), points.data(), widths.data(), 1,
+                              static_cast<int>(points.size()), points.data(), widths.data(), sorted,
                               targetDrawable(), targetGC());
         recording.stop();
         std::vector<observe::Span> sent;
@@ -108,6 +109,21 @@ TEST_F(TranslateSpans, LongClippedListsUseTheHeapOrTranslateNothing) {
     observe::faults().xalloc.arm(-1);  // the translate buffer is already wide enough
     EXPECT_TRUE(translate(points, widths).empty());
     EXPECT_EQ(journalCount("miClipSpans"), 0u);
+}
+
+// The clipping is told the caller's ordering; each span then goes to the
+// target on its own, as a sorted list of one.
+TEST_F(TranslateSpans, UnsortedListsAreClippedAsUnsorted) {
+    clipTo({{0, 0, 100, 100}});
+    const auto sent =
+        translate({{kWinX + 4, kWinY + 9}, {kWinX + 2, kWinY + 1}}, {3, 5}, nullptr, 0);
+    EXPECT_EQ(sent,
+              (std::vector<observe::Span>{{kWinX + 4, kWinY + 9, 3}, {kWinX + 2, kWinY + 1, 5}}));
+    const auto clips = journalEntries({"miClipSpans"});
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].args.at(2), 0) << "{region, nspans, sorted}";
+    for (const auto &e : journalEntries({"target.SetSpans"}))
+        EXPECT_EQ(e.args.at(4), 1) << "{drawable, gc, psrc, nspans, sorted}";
 }
 
 TEST_F(TranslateSpans, NothingReachesTheTargetWhenNothingIsLeft) {
