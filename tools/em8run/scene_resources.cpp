@@ -473,13 +473,23 @@ void readArea(const SceneArgs &a, int &x, int &y, int &w, int &h) {
 
 }  // namespace
 
+namespace {
+
+// What painting a window can touch: its size within the screen's.
+int64_t visibleArea(WindowPtr w) {
+    const ScreenRec &s = *w->drawable.pScreen;
+    return std::min<int64_t>(w->drawable.width, s.width) * std::min<int64_t>(w->drawable.height, s.height) + 1;
+}
+
+}  // namespace
+
 void Scene::cmdClear(SceneArgs &a) {
     a.expectCount(5, "WINDOW X Y WIDTH HEIGHT");
     WindowPtr w = windowArg(a.text(0));
     if (w->drawable.c_class == InputOnly) throw RunError("an InputOnly window has no background");
     int x, y, width, height;
     readArea(a, x, y, width, height);
-    addWork(int64_t{w->drawable.width} * w->drawable.height);
+    addWork(visibleArea(w));
     srv::ClearArea(w, x, y, width, height);
     countRequest("clear");
 }
@@ -488,7 +498,7 @@ void Scene::cmdSaveBacking(SceneArgs &a) {
     a.expectCount(1, "WINDOW");
     WindowPtr w = windowArg(a.text(0));
     if (w->drawable.c_class == InputOnly) throw RunError("an InputOnly window has no contents");
-    addWork(int64_t{w->drawable.width} * w->drawable.height);
+    addWork(visibleArea(w));
     srv::SaveToBacking(w);
     countRequest("save-backing");
 }
@@ -499,7 +509,7 @@ void Scene::cmdRestoreBacking(SceneArgs &a) {
     if (w->drawable.c_class == InputOnly) throw RunError("an InputOnly window has no contents");
     int x, y, width, height;
     readArea(a, x, y, width, height);
-    addWork(int64_t{w->drawable.width} * w->drawable.height);
+    addWork(visibleArea(w));
     srv::RestoreFromBacking(w, x, y, width, height);
     countRequest("restore-backing");
 }
