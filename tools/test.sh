@@ -37,10 +37,11 @@ stage() {  # stage NAME COMMAND...: runs it, remembers a failure
 
 # Runs ctest in a build directory, keeps its summary line and adds its
 # counts to the totals.  ctest fails when there is no test at all.
-run_ctest() {
+run_ctest() {  # DIR LABEL [more ctest arguments]
     local dir=$1 label=$2 log
+    shift 2
     log="$dir/ctest.log"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 | tee "$log"
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error "$@" 2>&1 | tee "$log"
     local rc=${PIPESTATUS[0]}
     local line
     line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
@@ -88,23 +89,22 @@ else
 fi
 
 # ---- 2. sanitizers -----------------------------------------------------------
-# Reports go to files as well as failing the process, so that a report in a
-# child process whose exit status a test does not look at still fails the run.
+# Every test's output is kept (JUnit file) and searched for sanitizer reports,
+# so that a report in a child process whose exit status a test does not look
+# at still fails the run.
 if stage "build-asan" configure_and_build build-asan -DEM8_WERROR=ON -DEM8_SANITIZE=ON; then
-    reports="$root/build-asan/sanitizer-reports"
-    rm -rf "$reports" && mkdir -p "$reports"
     asan_tests() {
-        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:log_path=$reports/asan" \
-        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan" \
-            run_ctest build-asan "build-asan (ASan+UBSan)"
+        local junit="$root/build-asan/ctest-junit.xml"
+        rm -f "$junit"
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+            run_ctest build-asan "build-asan (ASan+UBSan)" --output-junit "$junit" \
+            --test-output-size-passed 1048576 --test-output-size-failed 1048576
         local rc=$?
-        if compgen -G "$reports/*" >/dev/null; then
-            echo "sanitizer reports:"
-            local f
-            for f in "$reports"/*; do
-                echo "---- $f"
-                head -n 60 "$f"
-            done
+        local pattern='runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer|SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer'
+        if [[ -f "$junit" ]] && grep -qE "$pattern" "$junit"; then
+            echo "sanitizer reports in the test output:"
+            grep -E "$pattern" "$junit" | head -n 40
             return 1
         fi
         return "$rc"
@@ -151,6 +151,11 @@ echo "==== summary"
 printf '%s\n' "${summary[@]}"
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "failed stages: ${failed[*]}"
+fi
+# A stage can fail with every test passing (a build, a sanitizer report, a
+# fuzz target): then the stages are the failures.
+if [[ $total_failed -eq 0 && ${#failed[@]} -gt 0 ]]; then
+    total_failed=${#failed[@]}
 fi
 echo "total: $total_passed passed, $total_failed failed"
 [[ ${#failed[@]} -eq 0 ]]
