@@ -3,7 +3,8 @@
 // region must come back in the banded form the module relies on (y-x
 // banded, one box with null data, empty with numRects 0), and clipped
 // spans must cover exactly the pixels of the spans inside the region,
-// within the n × miFindMaxBand entries the caller provides.
+// within the n × miFindMaxBand entries the caller provides.  Rectangles
+// reaching past the 16-bit plane are checked at their corners.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -175,6 +176,54 @@ void checkClipSpans(RegionPtr r, const Bitmap &inRegion, FuzzedDataProvider &in)
     }
 }
 
+// Rectangles anywhere in the 16-bit plane, of any size: far ends past
+// 32767 are clamped to it.  Checked at the corners of every rectangle and
+// just outside them, and by the extents.
+void checkWideRects(FuzzedDataProvider &in) {
+    std::vector<xRectangle> rects(in.ConsumeIntegralInRange<size_t>(1, 6));
+    for (xRectangle &r : rects) {
+        r.x = in.ConsumeIntegral<int16_t>();
+        r.y = in.ConsumeIntegral<int16_t>();
+        r.width = in.ConsumeIntegral<uint16_t>();
+        r.height = in.ConsumeIntegral<uint16_t>();
+    }
+    struct Clamped {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Clamped> model;
+    for (const xRectangle &r : rects) {
+        const Clamped c{r.x, r.y, std::min(r.x + r.width, 32767), std::min(r.y + r.height, 32767)};
+        if (c.x1 < c.x2 && c.y1 < c.y2) model.push_back(c);
+    }
+    auto inModel = [&](int x, int y) {
+        for (const Clamped &c : model)
+            if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) return true;
+        return false;
+    };
+
+    RegionPtr reg = miRectsToRegion(static_cast<int>(rects.size()), rects.data(), CT_UNSORTED);
+    if (!reg) fail("miRectsToRegion returned null");
+    if (model.empty() != (REGION_NUM_RECTS(reg) == 0)) fail("wide region emptiness");
+    if (!model.empty()) {
+        Clamped bounds = model[0];
+        for (const Clamped &c : model)
+            bounds = {std::min(bounds.x1, c.x1), std::min(bounds.y1, c.y1),
+                      std::max(bounds.x2, c.x2), std::max(bounds.y2, c.y2)};
+        if (reg->extents.x1 != bounds.x1 || reg->extents.y1 != bounds.y1 ||
+            reg->extents.x2 != bounds.x2 || reg->extents.y2 != bounds.y2)
+            fail("wide region extents", reg->extents.x1, reg->extents.y1);
+    }
+    for (const Clamped &c : model)
+        for (const int x : {c.x1 - 1, c.x1, c.x2 - 1, c.x2})
+            for (const int y : {c.y1 - 1, c.y1, c.y2 - 1, c.y2}) {
+                if (x < -32768 || x > 32767 || y < -32768 || y > 32767) continue;
+                BoxRec found;
+                if ((miPointInRegion(reg, x, y, &found) != 0) != inModel(x, y))
+                    fail("wide region membership", x, y);
+            }
+    miRegionDestroy(reg);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -209,5 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     miRegionUninit(&meet);
     miRegionDestroy(regA);
     miRegionDestroy(regB);
+
+    checkWideRects(in);
     return 0;
 }
