@@ -152,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 3-3-2 TrueColor with 8 cells: all 256 entries are written.
         DecomposedCase{"TrueColor332", TrueColor, 8, 0x07, 0x38, 0xc0, 0, 3, 6, 0x07, 0x38, 0xc0,
                        0, 3, 6},
+        // Red in the high bits: each field is masked before it is shifted.
+        DecomposedCase{"TrueColorBGR233", TrueColor, 8, 0xe0, 0x1c, 0x03, 5, 2, 0, 0xe0, 0x1c,
+                       0x03, 5, 2, 0},
         // 16-bit masks: only their low 8 bits select anything.
         DecomposedCase{"DirectColor565", DirectColor, 64, 0xf800, 0x07e0, 0x001f, 11, 5, 0, 0x00,
                        0xe0, 0x1f, 11, 5, 0},
