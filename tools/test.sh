@@ -121,7 +121,7 @@ fi
 # The tests are compiled here too (clang warns about other things than g++);
 # EM8_CLANG_TESTS=1 also runs them, under clang's sanitizers.
 fuzz_all() {
-    CC=clang CXX=clang++ configure_and_build build-fuzz -DEM8_FUZZ=ON -DEM8_WERROR=ON \
+    CC=clang CXX=clang++ configure_and_build build-fuzz -DEM8_FUZZ=ON -DEM8_WERROR=ON -DEM8_TESTS=ON \
         -DEM8_BENCH=ON || return 1
     if [[ ${EM8_CLANG_TESTS:-0} == 1 ]]; then
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
