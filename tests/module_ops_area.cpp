@@ -45,6 +45,11 @@ TEST_F(AreaOps, PutImageTranslatesItsDestinationBoxInScreenCoordinates) {
     EXPECT_EQ(em8to24Defer, 0);
     EXPECT_EQ(targetSpans("target.SetSpans"), rowsOf({{110, 70, 115, 73}}));
     EXPECT_TRUE(shownInBox({110, 70, 115, 73}));
+    // The box is clipped in place: it is both the result and the first operand.
+    auto meets = journalEntries({"miIntersect"});
+    ASSERT_EQ(meets.size(), 1u);
+    EXPECT_EQ(meets[0].args[0], meets[0].args[1]);
+    EXPECT_EQ(meets[0].args[2], asArg(rendererPrivOf(gc)->pCompositeClip));
 }
 
 TEST_F(AreaOps, PutImageBoxIsClippedToTheCompositeClip) {
@@ -201,6 +206,18 @@ TEST_F(AreaOps, RectanglesOutsideTheClipStillDrawButTranslateNothing) {
     EXPECT_EQ(journalCount("cfbPolyFillRect"), 1u);
     EXPECT_EQ(journalCount("miRegionDestroy"), 1u);
     EXPECT_EQ(targetCalls(), 0u);
+    EXPECT_EQ(em8to24DeferCnt, skipped);
+    // The rectangles are clipped as (result P, clip K, P).
+    auto meets = journalEntries({"miIntersect"});
+    ASSERT_EQ(meets.size(), 1u);
+    EXPECT_EQ(meets[0].args[0], meets[0].args[2]);
+    EXPECT_EQ(meets[0].args[1], asArg(rendererPrivOf(gc)->pCompositeClip));
+
+    // Entered while deferred: an empty region reaches no siphon, so even
+    // the deferral count stays as it was.
+    em8to24Defer = 1;
+    gc->ops->PolyFillRect(winDraw(), gc, 1, const_cast<xRectangle *>(&rect));
+    em8to24Defer = 0;
     EXPECT_EQ(em8to24DeferCnt, skipped);
 }
 

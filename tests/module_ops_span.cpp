@@ -111,6 +111,20 @@ TEST_F(SpanOps, SolidFillUpdatesTheTargetForegroundOnlyWhenItChanges) {
     EXPECT_EQ(server::TargetPixel(screen(), 114, 56), colourOf(5));
 }
 
+TEST_F(SpanOps, SolidFillPassesTheSortedFlagAndCallsTheTargetEvenForNoSpans) {
+    SpanList none;
+    SpanList some = spans({{110, 61, 3}, {110, 60, 2}});
+    JournalScope journal;
+    solidFill(none, 0);
+    solidFill(some, 0);
+    auto fills = journalEntries({"target.FillSpans"});
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].args[2], 0);
+    EXPECT_EQ(fills[0].args[3], 0) << "sorted flag";
+    EXPECT_EQ(fills[1].args[2], 2);
+    EXPECT_EQ(fills[1].args[3], 0) << "sorted flag";
+}
+
 TEST_F(SpanOps, SolidFillOutsideTheClipStillCallsTheTargetOnce) {
     SpanList s = spans({{10, 10, 20}, {300, 300, 4}});
     JournalScope journal;
