@@ -358,35 +358,30 @@ void requireNotRoot(WindowPtr pWin, const std::string &name) {
 
 }  // namespace
 
-void Scene::cmdMap(SceneArgs &a) {
+void Scene::stackingRequest(SceneArgs &a, void (*request)(WindowPtr)) {
     a.expectCount(1, "WINDOW");
     WindowPtr w = windowArg(a.text(0));
     requireNotRoot(w, a.text(0));
-    srv::MapWindow(w);
+    request(w);
+}
+
+void Scene::cmdMap(SceneArgs &a) {
+    stackingRequest(a, srv::MapWindow);
     countRequest("map");
 }
 
 void Scene::cmdUnmap(SceneArgs &a) {
-    a.expectCount(1, "WINDOW");
-    WindowPtr w = windowArg(a.text(0));
-    requireNotRoot(w, a.text(0));
-    srv::UnmapWindow(w);
+    stackingRequest(a, srv::UnmapWindow);
     countRequest("unmap");
 }
 
 void Scene::cmdRaise(SceneArgs &a) {
-    a.expectCount(1, "WINDOW");
-    WindowPtr w = windowArg(a.text(0));
-    requireNotRoot(w, a.text(0));
-    srv::RaiseWindow(w);
+    stackingRequest(a, srv::RaiseWindow);
     countRequest("raise");
 }
 
 void Scene::cmdLower(SceneArgs &a) {
-    a.expectCount(1, "WINDOW");
-    WindowPtr w = windowArg(a.text(0));
-    requireNotRoot(w, a.text(0));
-    srv::LowerWindow(w);
+    stackingRequest(a, srv::LowerWindow);
     countRequest("lower");
 }
 

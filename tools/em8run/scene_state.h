@@ -82,6 +82,8 @@ private:
     void forget(const std::string &name);
     ScreenPtr screenArg(const std::string &name);
     WindowPtr windowArg(const std::string &name);   // a screen name means its root
+    // map, unmap, raise and lower: one window that is not a root.
+    void stackingRequest(SceneArgs &a, void (*request)(WindowPtr));
     ColormapPtr colormapArg(const std::string &name);  // a screen name: its default
     DrawablePtr drawableArg(const std::string &name, bool drawing);
     SceneObject &pixmapArg(const std::string &name);
