@@ -11,7 +11,7 @@ void translateRowReference(const uint8_t *src, uint32_t *dst, int width, const u
 void translateRow(const uint8_t *src, uint32_t *dst, int width, const uint32_t *table) {
     const uint32_t *const t = table;
     int i = 0;
-    for (; i + 8 <= width; i += 8) {
+    for (; width - i >= 8; i += 8) {  // never overflows: i <= width
         const uint32_t p0 = t[src[i + 0]];
         const uint32_t p1 = t[src[i + 1]];
         const uint32_t p2 = t[src[i + 2]];
