@@ -8,7 +8,12 @@ namespace em8run {
 
 namespace obs = em8::observe;
 
+RunStats::~RunStats() {
+    if (counting_) stop();
+}
+
 void RunStats::start() {
+    counting_ = true;
     deferAtStart_ = em8to24DeferCnt;
     lastMap_ = pLastMap;
     obs::journal().keepEntries(false);
@@ -36,6 +41,7 @@ void RunStats::sample() {
 }
 
 void RunStats::stop() {
+    counting_ = false;
     end_ = std::chrono::steady_clock::now();
     sample();
     obs::journal().enable(false);

@@ -16,6 +16,13 @@ namespace em8run {
 
 class RunStats {
 public:
+    RunStats() = default;
+    RunStats(const RunStats &) = delete;
+    RunStats &operator=(const RunStats &) = delete;
+    // A run that fails stops counting here: the journal's callback must not
+    // outlive the counts it writes to.
+    ~RunStats();
+
     // Starts counting (journal on, entries not kept).
     void start();
     // Notes the table's owner after each request, so that rebuilds that
@@ -30,6 +37,7 @@ public:
     int deferred = 0;
 
 private:
+    bool counting_ = false;
     ColormapPtr lastMap_ = nullptr;
     int deferAtStart_ = 0;
     std::chrono::steady_clock::time_point begin_, end_;
