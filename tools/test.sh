@@ -3,13 +3,14 @@
 #   build/       g++, warnings as errors, benchmarks included: all tests
 #   build-asan/  g++ with AddressSanitizer + UndefinedBehaviorSanitizer and
 #                leak checking: all tests; any sanitizer report fails the run
-#   build-fuzz/  clang, warnings as errors, everything built; each libFuzzer
-#                target runs a fixed number of inputs from a fixed seed
+#   build-fuzz/  clang, warnings as errors, everything built; all tests under
+#                clang's sanitizers; each libFuzzer target runs a fixed number
+#                of inputs from a fixed seed
 # The benchmarks of build/ run once, briefly, so that they do not rot.
 # Every stage runs even when an earlier one failed; the exit status is
 # non-zero when any failed.  EM8_JOBS overrides the parallelism (nproc),
-# EM8_FUZZ_RUNS the inputs per fuzz target, EM8_CLANG_TESTS=1 also runs
-# the tests in the clang build.
+# EM8_FUZZ_RUNS the inputs per fuzz target, EM8_CLANG_TESTS=0 skips the
+# tests in the clang build.
 set -uo pipefail
 
 cd "$(dirname "$0")/.."
@@ -118,12 +119,12 @@ else
 fi
 
 # ---- 3. clang: every program with warnings as errors, and the fuzz targets --
-# The tests are compiled here too (clang warns about other things than g++);
-# EM8_CLANG_TESTS=1 also runs them, under clang's sanitizers.
+# The tests are compiled here too (clang warns about other things than g++)
+# and run under clang's sanitizers, which see faults g++'s miss.
 fuzz_all() {
     CC=clang CXX=clang++ configure_and_build build-fuzz -DEM8_FUZZ=ON -DEM8_WERROR=ON -DEM8_TESTS=ON \
         -DEM8_BENCH=ON || return 1
-    if [[ ${EM8_CLANG_TESTS:-0} == 1 ]]; then
+    if [[ ${EM8_CLANG_TESTS:-1} == 1 ]]; then
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
         UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
             run_ctest build-fuzz "build-fuzz (clang, ASan+UBSan)" || return 1
