@@ -20,6 +20,7 @@
 #include "em8to24.h"
 #include "observe/journal.h"
 #include "server/server.h"
+#include "support/target_word.h"
 #include "tools/host_wiring.h"
 
 namespace em8::test {
@@ -86,12 +87,6 @@ private:
     std::vector<Entry> red_, green_, blue_;
     std::vector<SHAREDCOLOR> shared_;
 };
-
-// Word-exact target pixel of three 16-bit components.
-constexpr uint32_t targetWord(uint16_t r, uint16_t g, uint16_t b) {
-    return static_cast<uint32_t>(r >> 8) | static_cast<uint32_t>(g >> 8) << 8 |
-           static_cast<uint32_t>(b >> 8) << 16;
-}
 
 class ModuleFixture : public ::testing::Test {
 protected:

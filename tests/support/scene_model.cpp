@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/target_word.h"
+
 namespace em8test {
 namespace {
 
@@ -164,15 +166,11 @@ unsigned flagsOf(const std::vector<std::string> &w) {
 
 std::optional<uint32_t> translate(const ModelColormap &m, uint8_t v) {
     if (!m.known) return std::nullopt;
-    auto word = [](uint16_t r, uint16_t g, uint16_t b) {
-        return uint32_t{static_cast<uint32_t>(r >> 8) | static_cast<uint32_t>(g >> 8) << 8 |
-                        static_cast<uint32_t>(b >> 8) << 16};
-    };
     if (!decomposed(m.c_class)) {
         if (v >= m.entries) return std::nullopt;
         const ModelCell &c = m.cells[0][v];
         if (!c.known) return std::nullopt;
-        return word(c.red, c.green, c.blue);
+        return em8::test::targetWord(c.red, c.green, c.blue);
     }
     uint16_t rgb[3];
     for (int c = 0; c < 3; ++c) {
@@ -181,7 +179,7 @@ std::optional<uint32_t> translate(const ModelColormap &m, uint8_t v) {
         if (!cell.known) return std::nullopt;
         rgb[c] = c == 0 ? cell.red : c == 1 ? cell.green : cell.blue;
     }
-    return word(rgb[0], rgb[1], rgb[2]);
+    return em8::test::targetWord(rgb[0], rgb[1], rgb[2]);
 }
 
 ModelDump readDump(const std::string &path) {

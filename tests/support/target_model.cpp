@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "server/server.h"
+#include "support/target_word.h"
 
 namespace em8::test {
 
@@ -16,10 +17,6 @@ uint16_t indexedComponent(const Entry &cell, int channel) {
     }
     const uint16_t local[] = {cell.co.local.red, cell.co.local.green, cell.co.local.blue};
     return local[channel];
-}
-
-uint32_t word(uint16_t r, uint16_t g, uint16_t b) {
-    return uint32_t(r >> 8) | uint32_t(g >> 8) << 8 | uint32_t(b >> 8) << 16;
 }
 
 // Index into one channel's cells of a decomposed colormap.
@@ -62,11 +59,12 @@ uint32_t modelColour(const ColormapRec &map, uint8_t pixel) {
         const int r = channelIndex(v, v.redMask, v.offsetRed, pixel);
         const int g = channelIndex(v, v.greenMask, v.offsetGreen, pixel);
         const int b = channelIndex(v, v.blueMask, v.offsetBlue, pixel);
-        return word(map.red[r].co.local.red, map.green[g].co.local.green,
+        return targetWord(map.red[r].co.local.red, map.green[g].co.local.green,
                     map.blue[b].co.local.blue);
     }
     const Entry &cell = map.red[pixel];
-    return word(indexedComponent(cell, 0), indexedComponent(cell, 1), indexedComponent(cell, 2));
+    return targetWord(indexedComponent(cell, 0), indexedComponent(cell, 1),
+                      indexedComponent(cell, 2));
 }
 
 ColormapPtr modelColormapOf(WindowPtr pWin) {
