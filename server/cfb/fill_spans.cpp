@@ -198,22 +198,26 @@ void cfbUnnaturalTileFS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, in
     fillTile(pDraw, pGC, n, ppt, pw, generalTile(pDraw, pGC), false);
 }
 
-void cfb8Stipple32FS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
-                     int fSorted) {
-    record("cfb8Stipple32FS", pDraw, pGC, n, ppt, pw, fSorted);
+// The 32-pixel stipple fillers read the stipple already rotated to the
+// pattern origin, or the GC's own one when validation left none usable.
+static void fillRotatedStipple(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
+                               bool opaque) {
     PixmapPtr rot = privOf(pGC)->pRotatedPixmap;
     fillStipple(pDraw, pGC, n, ppt, pw,
                 usableRotatedStipple(rot) ? rotatedStipple(rot) : generalStipple(pDraw, pGC),
-                false);
+                opaque);
+}
+
+void cfb8Stipple32FS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
+                     int fSorted) {
+    record("cfb8Stipple32FS", pDraw, pGC, n, ppt, pw, fSorted);
+    fillRotatedStipple(pDraw, pGC, n, ppt, pw, false);
 }
 
 void cfb8OpaqueStipple32FS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                            int fSorted) {
     record("cfb8OpaqueStipple32FS", pDraw, pGC, n, ppt, pw, fSorted);
-    PixmapPtr rot = privOf(pGC)->pRotatedPixmap;
-    fillStipple(pDraw, pGC, n, ppt, pw,
-                usableRotatedStipple(rot) ? rotatedStipple(rot) : generalStipple(pDraw, pGC),
-                true);
+    fillRotatedStipple(pDraw, pGC, n, ppt, pw, true);
 }
 
 void cfbUnnaturalStippleFS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
