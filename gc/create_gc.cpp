@@ -4,10 +4,8 @@
 
 extern "C" Bool em8to24CreateGC(GCPtr pGC) {
     if (pGC->depth != 8) return FALSE;
-    // The target table has one entry per possible screen; a screen number
-    // outside it cannot be served.
     const int screen = pGC->pScreen->myNum;
-    if (screen < 0 || screen >= MAXSCREENS) return FALSE;
+    if (!isServedScreen(screen)) return FALSE;
 
     em8to24GCPrivPtr priv = em8to24GetGCPriv(pGC);
     if (cfbCreateGC(pGC) != TRUE) return FALSE;

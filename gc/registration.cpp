@@ -19,7 +19,7 @@ Bool em8to24AllocatePrivates(ScreenPtr pScreen) {
 Bool em8to24Init(ScreenPtr pScreen, void *hostArg, DrawablePtr pTargetDrawable,
                  GCPtr pTargetGC) {
     const int screen = pScreen->myNum;
-    if (screen < 0 || screen >= MAXSCREENS) return FALSE;
+    if (!isServedScreen(screen)) return FALSE;
     if (!em8to24AllocatePrivates(pScreen)) return FALSE;
     em8to24ScreenInfo &info = em8to24Info[screen];
     info.pTargetGC = pTargetGC;

@@ -3,33 +3,13 @@
 // afterwards, the same spans (screen coordinates) are shown on the target.
 #include "translate/translate.h"
 
-namespace {
-
-// True when the call is nested in an operation that translates its own
-// area afterwards; the skipped translation is counted.
-bool deferred() {
-    if (em8to24Defer == 0) return false;
-    ++em8to24DeferCnt;
-    return true;
-}
-
-// The screen's target, or null while none has been recorded for it.
-const em8to24ScreenInfo *targetOf(const em8to24GCPrivRec *priv) {
-    const em8to24ScreenInfo *info = priv->pScreenInfo;
-    if (info == nullptr || info->pTargetGC == nullptr || info->pTargetDrawable == nullptr)
-        return nullptr;
-    return info;
-}
-
-}  // namespace
-
 extern "C" void em8to24GenFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt,
                                     int *pwidth, int fSorted) {
     em8to24GCPrivPtr priv = em8to24GetGCPriv(pGC);
     priv->FillSpans(pDraw, pGC, n, ppt, pwidth, fSorted);
-    if (deferred()) return;
+    if (translationDeferred()) return;
     revalidateFor(pDraw);
-    const em8to24ScreenInfo *target = targetOf(priv);
+    const em8to24ScreenInfo *target = recordedTarget(priv->pScreenInfo);
     if (target == nullptr) return;
     em8to24TranslateSpans(pDraw, pGC, n, ppt, pwidth, fSorted, target->pTargetDrawable,
                           target->pTargetGC);
@@ -39,9 +19,9 @@ extern "C" void em8to24SetSpans(DrawablePtr pDraw, GCPtr pGC, char *psrc, DDXPoi
                                 int *pwidth, int n, int fSorted) {
     em8to24GCPrivPtr priv = em8to24GetGCPriv(pGC);
     priv->SetSpans(pDraw, pGC, psrc, ppt, pwidth, n, fSorted);
-    if (deferred()) return;
+    if (translationDeferred()) return;
     revalidateFor(pDraw);
-    const em8to24ScreenInfo *target = targetOf(priv);
+    const em8to24ScreenInfo *target = recordedTarget(priv->pScreenInfo);
     if (target == nullptr) return;
     // The frame buffer, not psrc, is read back: the target shows the result
     // of the raster op and plane mask as the renderer applied them.
@@ -52,9 +32,9 @@ extern "C" void em8to24SetSpans(DrawablePtr pDraw, GCPtr pGC, char *psrc, DDXPoi
 extern "C" void em8to24SolidFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt,
                                       int *pwidth, int fSorted) {
     cfbSolidSpansCopy(pDraw, pGC, n, ppt, pwidth, fSorted);
-    if (deferred()) return;
+    if (translationDeferred()) return;
     revalidateFor(pDraw);
-    const em8to24ScreenInfo *target = targetOf(em8to24GetGCPriv(pGC));
+    const em8to24ScreenInfo *target = recordedTarget(em8to24GetGCPriv(pGC)->pScreenInfo);
     if (target == nullptr) return;
     GCPtr pTargetGC = target->pTargetGC;
     DrawablePtr pTargetDraw = target->pTargetDrawable;

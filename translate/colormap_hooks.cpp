@@ -7,8 +7,7 @@ namespace {
 // number no table of the module has room for.
 ColormapPtr *cachedMapSlot(ColormapPtr pmap) {
     const int screen = pmap->pScreen->myNum;
-    if (screen < 0 || screen >= MAXSCREENS) return nullptr;
-    return &CachedMaps[screen];
+    return isServedScreen(screen) ? &CachedMaps[screen] : nullptr;
 }
 
 }  // namespace

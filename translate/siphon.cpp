@@ -20,18 +20,7 @@ std::span<const BoxRec> regionBoxes(RegionPtr pRegion) {
 // that screen was never registered (there is nowhere to draw).
 const em8to24ScreenInfo *targetOf(PixmapPtr frameBuffer) {
     const int screen = frameBuffer->drawable.pScreen->myNum;
-    if (screen < 0 || screen >= MAXSCREENS) return nullptr;
-    const em8to24ScreenInfo *info = &em8to24Info[screen];
-    if (info->pTargetGC == nullptr || info->pTargetDrawable == nullptr) return nullptr;
-    return info;
-}
-
-// A nested call inside a host routine only counts itself; the outer
-// operation translates the whole area once the routine has returned.
-bool deferred() {
-    if (em8to24Defer == 0) return false;
-    ++em8to24DeferCnt;
-    return true;
+    return isServedScreen(screen) ? recordedTarget(&em8to24Info[screen]) : nullptr;
 }
 
 }  // namespace
@@ -39,7 +28,7 @@ bool deferred() {
 extern "C" {
 
 void em8to24SiphonArea(DrawablePtr pDraw, RegionPtr pRegion) {
-    if (deferred()) return;
+    if (translationDeferred()) return;
     revalidateFor(pDraw);
     const std::span<const BoxRec> boxes = regionBoxes(pRegion);
     if (boxes.empty()) return;
@@ -59,7 +48,7 @@ void em8to24SiphonArea(DrawablePtr pDraw, RegionPtr pRegion) {
 }
 
 void em8to24SiphonAreaSolid(DrawablePtr pDraw, RegionPtr pRegion, uint32_t pixel) {
-    if (deferred()) return;
+    if (translationDeferred()) return;
     revalidateFor(pDraw);
 
     auto *frameBuffer = static_cast<PixmapPtr>(pDraw->pScreen->devPrivate);
