@@ -16,6 +16,7 @@ packages=(
     libsdl2-dev       # benchmark comparison
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases
+    xvfb libx11-dev   # the drawing test against a real 8-bit server
 )
 
 for arg in "$@"; do
