@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,18 @@ VisualPtr AddVisual(ScreenPtr pScreen, const VisualRec &templ);
 XID NewResourceID();
 void AddResource(XID id, RESTYPE type, void *value);
 void FreeResource(XID id);  // forgets the id; the object is not freed
+
+struct ResourceEntry {
+    RESTYPE type;
+    void *value;
+};
+std::optional<ResourceEntry> LookupResource(XID id);
+// Moves an object's entry to the id a client chose for it; windows, pixmaps
+// and colormaps also take the new id into their records.  False when from
+// is unknown or to is 0 or taken.
+bool RebindResource(XID from, XID to);
+// Every id with (id & ~mask) == base, ascending: one client's resources.
+std::vector<XID> ResourceIDsIn(XID base, XID mask);
 
 // ---- colormaps ----------------------------------------------------------------
 
@@ -115,6 +128,13 @@ void ClearArea(WindowPtr pWin, int x, int y, int width, int height);
 // clipped to the window's clip list).
 void SaveToBacking(WindowPtr pWin);
 void RestoreFromBacking(WindowPtr pWin, int x, int y, int width, int height);
+
+// Called after a tree change has painted the newly visible inside of a
+// realized InputOutput window, with that region in screen coordinates (what
+// came back from backing store excluded): the protocol side turns it into
+// Expose events.  One handler; an empty function turns it off.
+using ExposureHandler = std::function<void(WindowPtr pWin, const RegionRec &exposed)>;
+void SetExposureHandler(ExposureHandler handler);
 
 // ---- pixmaps ----------------------------------------------------------------
 

@@ -8,6 +8,11 @@
 namespace em8::server::dix {
 namespace {
 
+ExposureHandler &exposureHandler() {
+    static ExposureHandler handler;
+    return handler;
+}
+
 void paintBorder(WindowPtr pWin, Region &region) {
     ScreenPtr pScreen = pWin->drawable.pScreen;
     if (pWin->borderWidth == 0 || region.empty() || !pScreen->PaintWindowBorder) return;
@@ -49,6 +54,7 @@ void exposeWindow(WindowPtr pWin, const TreeSnapshot &before) {
     }
     paintBorder(pWin, border);
     paintInside(pWin, inside);
+    if (!inside.empty() && exposureHandler()) exposureHandler()(pWin, *inside.ptr());
 }
 
 void exposeTree(WindowPtr pWin, const TreeSnapshot &before) {
@@ -59,6 +65,16 @@ void exposeTree(WindowPtr pWin, const TreeSnapshot &before) {
 }  // namespace
 
 void exposeChanges(WindowPtr root, const TreeSnapshot &before) { exposeTree(root, before); }
+
+}  // namespace em8::server::dix
+
+namespace em8::server {
+
+void SetExposureHandler(ExposureHandler handler) { dix::exposureHandler() = std::move(handler); }
+
+}  // namespace em8::server
+
+namespace em8::server::dix {
 
 void paintBackground(WindowPtr pWin, Region &region) {
     ScreenPtr pScreen = pWin->drawable.pScreen;

@@ -1,0 +1,225 @@
+#include "dispatch/xserver.h"
+
+#include <poll.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "dispatch/request_table.h"
+#include "dispatch/resources.h"
+#include "dispatch/setup.h"
+
+namespace em8::dispatch {
+namespace {
+
+// Requests one client may have handled before the others get their turn.
+constexpr int kRequestsPerTurn = 64;
+
+}  // namespace
+
+XServer &XServer::instance() {
+    static XServer server;
+    return server;
+}
+
+bool XServer::start(const os::ListenOptions &listen, os::Authority authority, std::string &error) {
+    signals_ = std::make_unique<os::SignalQueue>();
+    listeners_ = os::Listeners::open(listen, error);
+    if (listeners_.all().empty()) return false;
+    authority_ = std::move(authority);
+    return true;
+}
+
+uint32_t XServer::now() const {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch_);
+    return static_cast<uint32_t>(ms.count());
+}
+
+Client *XServer::client(int index) const {
+    if (index <= 0 || index >= kMaxClients) return nullptr;
+    return clients_[static_cast<size_t>(index)].get();
+}
+
+std::vector<Client *> XServer::clients() const {
+    std::vector<Client *> result;
+    for (const auto &c : clients_)
+        if (c && c->running() && !c->gone()) result.push_back(c.get());
+    return result;
+}
+
+void XServer::acceptClients(size_t listener) {
+    for (;;) {
+        os::Accepted a = listeners_.accept(listener);
+        if (!a.fd) return;
+        size_t slot = 1;
+        while (slot < clients_.size() && clients_[slot]) ++slot;
+        if (slot == clients_.size()) continue;  // full: the connection closes at once
+        clients_[slot] = std::make_unique<Client>(static_cast<int>(slot), os::Connection(std::move(a.fd), a.local));
+    }
+}
+
+void XServer::dispatch(Client &client, const Request &request) {
+    client.nextRequest();
+    uint16_t minor = 0;
+    try {
+        if (const RequestEntry *e = findRequest(request.opcode())) {
+            e->handler(client, request);
+        } else if (const ExtensionEntry *x = findExtension(request.opcode())) {
+            minor = request.data();
+            x->handler(client, request);
+        } else {
+            fail(XCB_REQUEST);
+        }
+    } catch (const ProtocolError &e) {
+        client.sendError(e.code, e.value, minor, request.opcode());
+    } catch (const std::bad_alloc &) {
+        client.sendError(XCB_ALLOC, 0, minor, request.opcode());
+    }
+}
+
+bool XServer::serveOne(Client &client) {
+    os::Connection &conn = client.connection();
+    if (!client.running()) {
+        switch (handleSetup(client, authority_)) {
+        case SetupResult::NeedMore: return false;
+        case SetupResult::Refused: client.markGone("refused at set-up"); return false;
+        case SetupResult::Accepted: client.setRunning(); return true;
+        }
+    }
+    auto in = conn.input();
+    if (in.size() < 4) return false;
+    const ByteOrder &order = client.order();
+    uint16_t len16;
+    std::memcpy(&len16, in.data() + 2, 2);
+    uint64_t words = order(len16);
+    bool big = false;
+    if (words == 0) {
+        if (!client.bigRequests()) {
+            // Nothing after a zero length can be framed: answer and drop.
+            client.nextRequest();
+            client.sendError(XCB_LENGTH, 0, 0, in[0]);
+            client.markGone("request of length 0");
+            return false;
+        }
+        if (in.size() < 8) return false;
+        uint32_t len32;
+        std::memcpy(&len32, in.data() + 4, 4);
+        words = order(len32);
+        big = true;
+        if (words < 2) {
+            client.nextRequest();
+            client.sendError(XCB_LENGTH, 0, 0, in[0]);
+            client.markGone("big request shorter than its header");
+            return false;
+        }
+    }
+    if (words > kMaxRequestWords) {
+        client.nextRequest();
+        client.sendError(XCB_LENGTH, 0, 0, in[0]);
+        client.markGone("request longer than the maximum request length");
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(words) * 4;
+    if (in.size() < bytes) return false;
+    {
+        Request request(in.subspan(0, bytes), big, order);
+        dispatch(client, request);
+    }
+    conn.consume(bytes);
+    return true;
+}
+
+void XServer::serve(Client &client) {
+    for (int i = 0; i < kRequestsPerTurn && !client.gone(); ++i) {
+        if (grabber_ && grabber_ != client.index() && client.running()) return;
+        if (!serveOne(client)) return;
+    }
+}
+
+void XServer::closeClient(Client &client) {
+    const int index = client.index();
+    if (grabber_ == index) grabber_ = 0;
+    for (auto &f : goneHandlers_) f(client);
+    freeClientResources(client);
+    clients_[static_cast<size_t>(index)].reset();
+    bool anyLeft = false;
+    for (const auto &c : clients_) anyLeft |= c != nullptr;
+    if (!anyLeft && hooks_.onLastClient) hooks_.onLastClient();
+}
+
+void XServer::reap() {
+    for (auto &c : clients_) {
+        if (!c) continue;
+        if (c->connection().pendingOutput() > kMaxPendingOutput) c->markGone("does not read what it is sent");
+        if (c->gone()) {
+            c->connection().flush();  // the last error, if the socket takes it
+            closeClient(*c);
+        }
+    }
+}
+
+int XServer::run() {
+    std::vector<pollfd> fds;
+    std::vector<int> owners;  // per pollfd: -1 signals, -2 - i listener i, else client index
+    while (!stopping_) {
+        fds.clear();
+        owners.clear();
+        fds.push_back({signals_->fd(), POLLIN, 0});
+        owners.push_back(-1);
+        for (size_t i = 0; i < listeners_.all().size(); ++i) {
+            fds.push_back({listeners_.all()[i].fd.get(), POLLIN, 0});
+            owners.push_back(-2 - static_cast<int>(i));
+        }
+        bool workLeft = false;
+        for (const auto &c : clients_) {
+            if (!c) continue;
+            short events = POLLIN;
+            if (c->connection().pendingOutput()) events |= POLLOUT;
+            fds.push_back({c->connection().fd(), events, 0});
+            owners.push_back(c->index());
+            // Requests already buffered are served without waiting.
+            workLeft |= c->connection().input().size() >= 4 && (!grabber_ || grabber_ == c->index());
+        }
+        if (::poll(fds.data(), fds.size(), workLeft ? 0 : -1) < 0 && errno != EINTR) {
+            std::perror("poll");
+            return 1;
+        }
+        for (size_t i = 0; i < fds.size(); ++i) {
+            const short re = fds[i].revents;
+            const int owner = owners[i];
+            if (owner == -1) {
+                if (!re) continue;
+                for (int sig : signals_->take()) {
+                    if (sig == SIGUSR1) {
+                        if (hooks_.onShot) hooks_.onShot();
+                    } else {
+                        stopping_ = true;
+                    }
+                }
+            } else if (owner <= -2) {
+                if (re & POLLIN) acceptClients(static_cast<size_t>(-2 - owner));
+            } else if (Client *c = client(owner)) {
+                if (re & (POLLIN | POLLHUP | POLLERR)) {
+                    if (!c->connection().fill(kMaxBufferedInput)) {
+                        // What it sent before it closed is still served.
+                        while (!c->gone() && serveOne(*c)) {
+                        }
+                        c->markGone("connection closed");
+                    }
+                }
+            }
+        }
+        // Serve every client with complete requests, one turn each.
+        for (auto &c : clients_)
+            if (c && !c->gone()) serve(*c);
+        for (auto &c : clients_)
+            if (c && !c->connection().flush()) c->markGone("write failed");
+        reap();
+    }
+    // Leaving: every client's resources go as at a reset.
+    for (auto &c : clients_)
+        if (c) closeClient(*c);
+    return 0;
+}
+
+}  // namespace em8::dispatch

@@ -1,0 +1,83 @@
+// The X server as a whole: its clients, the event loop that reads their
+// requests and writes what the server sends them, server grabs, the time,
+// and the things the program asks of it (screen shots, stopping).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dispatch/client.h"
+#include "os/authority.h"
+#include "os/listener.h"
+#include "os/signals.h"
+
+namespace em8::dispatch {
+
+class Request;
+
+struct XServerHooks {
+    std::function<void()> onShot;         // SIGUSR1
+    std::function<void()> onLastClient;   // the last client left (for server reset)
+};
+
+class XServer {
+public:
+    static XServer &instance();
+
+    // Takes the sockets and the authority; false with a message on error.
+    bool start(const os::ListenOptions &listen, os::Authority authority, std::string &error);
+    void setHooks(XServerHooks hooks) { hooks_ = std::move(hooks); }
+    // Serves clients until a stop signal or stop(); returns the exit status.
+    int run();
+    void stop() { stopping_ = true; }
+
+    // Server time in milliseconds, as X timestamps count it (wraps).
+    uint32_t now() const;
+
+    Client *client(int index) const;
+    // Every connected client past its set-up, in index order.
+    std::vector<Client *> clients() const;
+    // Drops a client: its resources go by its close-down mode.
+    void closeClient(Client &client);
+
+    // GrabServer: only the grabbing client's requests are processed.
+    void grab(Client &client) { grabber_ = client.index(); }
+    void ungrab(Client &client) {
+        if (grabber_ == client.index()) grabber_ = 0;
+    }
+
+    // Called for each client that disconnects, before its resources go
+    // (grabs, selections, save-sets register here).
+    void onClientGone(std::function<void(Client &)> f) { goneHandlers_.push_back(std::move(f)); }
+
+    // Bounds on what one client may make the server hold.
+    static constexpr size_t kMaxBufferedInput = 16u << 20;   // bytes of unread requests
+    static constexpr size_t kMaxPendingOutput = 64u << 20;   // bytes the client has not read
+    static constexpr uint32_t kMaxRequestWords = 4u << 20;   // with BIG-REQUESTS
+
+private:
+    XServer() = default;
+    void acceptClients(size_t listener);
+    void serve(Client &client);
+    bool serveOne(Client &client);  // one set-up or request; false when none is complete
+    void dispatch(Client &client, const Request &request);
+    void reap();
+
+    os::Listeners listeners_ = os::Listeners();
+    os::Authority authority_;
+    std::unique_ptr<os::SignalQueue> signals_;
+    std::vector<std::unique_ptr<Client>> clients_ = std::vector<std::unique_ptr<Client>>(kMaxClients);
+    std::vector<std::function<void(Client &)>> goneHandlers_;
+    XServerHooks hooks_;
+    int grabber_ = 0;
+    bool stopping_ = false;
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+};
+
+inline XServer &xserver() { return XServer::instance(); }
+
+}  // namespace em8::dispatch

@@ -1,0 +1,41 @@
+// One client's socket with its input and output buffers.  Reads and writes
+// never block: what cannot be written now waits for the socket to drain.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "os/unique_fd.h"
+
+namespace em8::os {
+
+class Connection {
+public:
+    Connection(UniqueFd fd, bool local) : fd_(std::move(fd)), local_(local) {}
+
+    int fd() const { return fd_.get(); }
+    bool local() const { return local_; }
+
+    // Reads what the socket has, up to a bound on the buffered input.
+    // False when the peer closed the connection or it failed.
+    bool fill(size_t maxBuffered);
+    std::span<const uint8_t> input() const { return {in_.data() + inPos_, in_.size() - inPos_}; }
+    void consume(size_t n);
+
+    void write(std::span<const uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+    // Writes what the socket takes now; false when the connection failed.
+    bool flush();
+    size_t pendingOutput() const { return out_.size() - outPos_; }
+
+private:
+    UniqueFd fd_;
+    bool local_;
+    std::vector<uint8_t> in_;
+    size_t inPos_ = 0;
+    std::vector<uint8_t> out_;
+    size_t outPos_ = 0;
+};
+
+}  // namespace em8::os

@@ -1,0 +1,88 @@
+// Xem8: an X server with 8-bit PseudoColor screens shown on 24-bit targets
+// through the em8 module.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "dispatch/screens.h"
+#include "dispatch/xserver.h"
+#include "options.h"
+#include "screen_shots.h"
+#include "server.h"
+#include "tools/host_wiring.h"
+
+namespace {
+
+bool addScreens(const xem8::Options &options) {
+    for (const auto &config : options.screens) {
+        ScreenPtr pScreen = em8::server::AddScreen(config);
+        if (!pScreen) {
+            std::fprintf(stderr, "Xem8: cannot make a %dx%d screen\n", config.width, config.height);
+            return false;
+        }
+        if (!em8::wireModule(pScreen)) {
+            std::fprintf(stderr, "Xem8: the module refused screen %d\n", pScreen->myNum);
+            return false;
+        }
+    }
+    em8::dispatch::prepareScreens();
+    return true;
+}
+
+// Without a display number, -displayfd takes the first free one.
+bool startListening(xem8::Options &options, bool displayGiven, em8::os::Authority authority, std::string &error) {
+    auto &server = em8::dispatch::xserver();
+    if (displayGiven || options.displayFd < 0) return server.start(options.listen, std::move(authority), error);
+    for (int d = 0; d < 256; ++d) {
+        options.listen.display = d;
+        error.clear();
+        if (server.start(options.listen, authority, error)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    xem8::Options options;
+    std::string error;
+    if (!xem8::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "Xem8: %s\n%s", error.c_str(), xem8::usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(xem8::usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("Xem8 %s\n", XEM8_VERSION);
+        return 0;
+    }
+    bool displayGiven = false;
+    for (int i = 1; i < argc; ++i) displayGiven |= argv[i][0] == ':';
+
+    em8::os::Authority authority;
+    if (!options.authFile.empty() && !authority.load(options.authFile, error)) {
+        std::fprintf(stderr, "Xem8: %s\n", error.c_str());
+        return 1;
+    }
+    if (!addScreens(options)) return 1;
+    if (!startListening(options, displayGiven, std::move(authority), error)) {
+        std::fprintf(stderr, "Xem8: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.displayFd >= 0) {
+        const std::string line = std::to_string(options.listen.display) + "\n";
+        if (::write(options.displayFd, line.data(), line.size()) < 0) std::perror("Xem8: -displayfd");
+        ::close(options.displayFd);
+    }
+    auto &server = em8::dispatch::xserver();
+    server.setHooks({
+        .onShot = [&] { if (!options.shotPath.empty()) xem8::writeScreenShots(options.shotPath); },
+        .onLastClient = nullptr,
+    });
+    const int status = server.run();
+    if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) return 1;
+    return status;
+}
