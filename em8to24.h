@@ -1,14 +1,23 @@
 /* em8to24: show an 8-bit colormapped screen on a 24-bit target.
  *
- * The public header of the module libem8.so.1: every name it exports, with
- * the host records and services it works on.  Plain C, usable from C11 and
- * C++20. */
+ * The public header of the module libem8.so.1: every name it exports, the
+ * host records it works on, and the host services it calls (which the
+ * program that loads it defines).  Self-contained plain C, usable from C99,
+ * C11 and C++.  It defines no unprefixed macro: the host's constants (GXcopy,
+ * None, MAXSCREENS, ...) stay free for the program's own X headers. */
 #ifndef EM8TO24_H
 #define EM8TO24_H
 
-#include "host/services.h"
+#include "host/colormap.h"
+#include "host/drawable.h"
+#include "host/gc.h"
+#include "host/module_needs.h"
+#include "host/types.h"
 
 #define EM8_EXPORT __attribute__((visibility("default")))
+
+/* The module serves screens numbered 0 to EM8TO24_MAXSCREENS - 1. */
+#define EM8TO24_MAXSCREENS 16
 
 EM8_EXTERN_C_BEGIN
 

@@ -1,6 +1,6 @@
 // Creating a GC of the 8-bit screen: the renderer sets it up, then the GC is
 // routed through the module's vectors and its private record is filled.
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 extern "C" Bool em8to24CreateGC(GCPtr pGC) {
     if (pGC->depth != 8) return FALSE;

@@ -1,5 +1,5 @@
 // Destroying a GC of the 8-bit screen.
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 extern "C" void em8to24DestroyGC(GCPtr pGC) {
     miDestroyGCOps(pGC->ops);

@@ -1,8 +1,15 @@
 // Joining the module to the host screen by screen: the GC private record
 // and the target each screen is shown on.
-#include "translate/state.h"
+#include "em8to24_private.h"
+
+// Zero at load but the generation, which starts with every bit set so that
+// the first registration always allocates a private index.
+em8to24ScreenInfo em8to24Info[MAXSCREENS];
+uint32_t em8to24Generation = 0xffffffffu;
 
 extern "C" {
+
+int em8to24GCPrivateIndex;
 
 // The private index is shared by every screen of one server generation;
 // the area is asked for on each screen.

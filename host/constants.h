@@ -1,8 +1,25 @@
-/* Constants of the X protocol and of the host server. */
+/* Constants of the X protocol and of the host server, by the host's own
+ * unprefixed names.  For the module's sources and the substitute server:
+ * em8to24.h does not include it, so a program that loads the module keeps
+ * these names free for its own X headers. */
 #ifndef EM8_HOST_CONSTANTS_H
 #define EM8_HOST_CONSTANTS_H
 
+#include "types.h"
+
 #define MAXSCREENS 16
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+/* The box list of a region: data == NULL means the single box extents. */
+#define REGION_BOXPTR(reg) ((BoxPtr)((reg)->data + 1))
+#define REGION_NUM_RECTS(reg) ((reg)->data ? (int)(reg)->data->numRects : 1)
+#define REGION_RECTS(reg) ((reg)->data ? REGION_BOXPTR(reg) : &(reg)->extents)
 
 /* Raster functions. */
 #define GXclear 0x0

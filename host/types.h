@@ -1,5 +1,7 @@
 /* Basic types shared by every host record: Booleans, resource ids, boxes,
- * points, rectangles, arcs and regions.  Plain C, usable from C11 and C++20. */
+ * points, rectangles, arcs and regions.  Plain C, usable from C11 and C++20.
+ * Installed with the module's header, so it defines no unprefixed macro:
+ * TRUE, FALSE and the region accessors are in constants.h. */
 #ifndef EM8_HOST_TYPES_H
 #define EM8_HOST_TYPES_H
 
@@ -15,12 +17,6 @@
 #endif
 
 typedef int Bool;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 typedef uint32_t XID;
 typedef uint32_t RESTYPE;
@@ -73,10 +69,6 @@ typedef struct _Region {
     BoxRec extents;
     RegDataPtr data;
 } RegionRec, *RegionPtr;
-
-#define REGION_BOXPTR(reg) ((BoxPtr)((reg)->data + 1))
-#define REGION_NUM_RECTS(reg) ((reg)->data ? (int)(reg)->data->numRects : 1)
-#define REGION_RECTS(reg) ((reg)->data ? REGION_BOXPTR(reg) : &(reg)->extents)
 
 typedef struct _Drawable DrawableRec, *DrawablePtr;
 typedef struct _Window WindowRec, *WindowPtr;

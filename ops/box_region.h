@@ -3,7 +3,7 @@
 // the host's region routines attach to it is released with it.
 #pragma once
 
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 class BoxRegion {
 public:

@@ -1,7 +1,7 @@
 // Rectangle fills on a window.  The area is taken from the rectangles as
 // the caller passed them, before the renderer draws; solid copies of the
 // foreground on all planes are filled on the target without a read-back.
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 extern "C" void em8to24PolyFillRect(DrawablePtr pDraw, GCPtr pGC, int nrect, xRectangle *prect) {
     RegionPtr clip = em8to24GetCfbPriv(pGC)->pCompositeClip;

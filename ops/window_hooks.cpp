@@ -1,7 +1,7 @@
 // The screen's window hooks: background and border painting, and restores
 // from backing store.  The region is the host's, in screen coordinates, and
 // is translated whole, unclipped.
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 extern "C" void em8to24PaintWindow(WindowPtr pWin, RegionPtr pRegion, int what) {
     ++em8to24Defer;

@@ -1,11 +1,12 @@
-// A program that knows only the public header names the host records, their
-// fields and the constants by their own names, with the widths the module
-// depends on.
+// A program that knows only the public header names the host records and
+// their fields by their own names, with the widths the module depends on;
+// the host constants, from the server-side header, have their values.
 #include <gtest/gtest.h>
 
 #include <type_traits>
 
 #include "em8to24.h"
+#include "host/constants.h"
 
 namespace {
 

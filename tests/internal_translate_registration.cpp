@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/module_fixture.h"
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 namespace em8::test {
 namespace {

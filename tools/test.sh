@@ -66,7 +66,10 @@ configure_and_build() {  # DIR CMAKE-ARGS...
     local dir=$1
     shift
     mkdir -p "$dir"
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1 ||
+    # Optimised with debug information, as sanitizer reports want; a build
+    # with no type given is Release.
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" \
+        >"$dir/configure.log" 2>&1 ||
         { cat "$dir/configure.log"; return 1; }
     ninja -C "$dir" -j "$jobs"
 }

@@ -1,8 +1,8 @@
-// Module-wide state shared by the translation, registration and drawing
-// code.  All of it is zero when the module is loaded, but the generation,
-// which starts with every bit set so that the first registration always
-// allocates a private index.
-#include "translate/state.h"
+// The translation state shared by the translation and drawing code: the
+// table and its marks, the per-screen installed colormaps, the translate
+// buffer and the deferral counters.  All of it is zero when the module is
+// loaded.  The registration state is in gc/registration.cpp.
+#include "em8to24_private.h"
 
 extern "C" {
 uint32_t lookup[256];
@@ -10,11 +10,8 @@ ColormapPtr pLastMap;
 uint32_t lastDrawableSerial;
 int em8to24Defer;
 int em8to24DeferCnt;
-int em8to24GCPrivateIndex;
 }
 
 ColormapPtr CachedMaps[MAXSCREENS];
 uint32_t *translateBuf;
 int translateBufLen;
-em8to24ScreenInfo em8to24Info[MAXSCREENS];
-uint32_t em8to24Generation = 0xffffffffu;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "translate/state.h"
+#include "em8to24_private.h"
 
 // Finds the colormap of a window and rebuilds lookup from it when it is not
 // the colormap the table was last built from.  For a pixmap, an undrawable
@@ -31,7 +31,8 @@ void translateSpan(DrawablePtr pTargetDraw, GCPtr pTargetGC, const uint8_t *base
                    int x, int y, int width);
 
 // dst[i] = table[src[i]] for i < width.  translateRow is the fast loop;
-// translateRowReference is the plain one the fast one is checked against.
+// translateRowReference is the plain one the fast one is checked against
+// (in the tests' archive of the module only).
 void translateRow(const uint8_t *src, uint32_t *dst, int width, const uint32_t *table);
 void translateRowReference(const uint8_t *src, uint32_t *dst, int width, const uint32_t *table);
 

@@ -1,10 +1,7 @@
 // The per-pixel translation loop through which every read-back pixel
-// passes, and the plain loop it is checked against.
+// passes.  The plain loop it is checked against is in
+// translate_row_reference.cpp.
 #include "translate/translate.h"
-
-void translateRowReference(const uint8_t *src, uint32_t *dst, int width, const uint32_t *table) {
-    for (int i = 0; i < width; ++i) dst[i] = table[src[i]];
-}
 
 // Eight pixels a round: the loads of one round are independent, so they
 // overlap; the table stays in a register.

@@ -1,6 +1,24 @@
-/* The public header is plain C: it compiles as C11 and names every record,
- * field and constant that a host or a test needs. */
+/* The public header is self-contained plain C (built as C99 and C11):
+ * alone it names every record and field a host needs and leaves the host's
+ * unprefixed names free; the host constants, from the server-side header
+ * after it, keep their values. */
 #include "em8to24.h"
+
+/* Names an X header of the program's own defines differently. */
+#if defined(TRUE) || defined(FALSE) || defined(None) || defined(GXcopy) || defined(MAXSCREENS)
+#error "em8to24.h defines a host constant"
+#endif
+#if defined(Always) || defined(Complex) || defined(PseudoColor) || defined(DRAWABLE_WINDOW)
+#error "em8to24.h defines a host constant"
+#endif
+#if defined(REGION_RECTS) || defined(rgnOUT) || defined(GCForeground) || defined(DoRed)
+#error "em8to24.h defines a host macro"
+#endif
+#if EM8TO24_MAXSCREENS != 16
+#error "the module serves 16 screens"
+#endif
+
+#include "host/constants.h"
 
 #include <stdio.h>
 

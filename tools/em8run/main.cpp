@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "options.h"
-#include "png_io.h"
+#include "image_out.h"
 #include "run_stats.h"
 #include "scene_error.h"
 #include "scene_file.h"
@@ -18,9 +18,22 @@ std::string directoryOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr const char *kDemoName = "demo.em8";
+
+// What ran, in the words of the command line.
+std::string inputName(const em8run::Options &options) {
+    if (options.xwd) return *options.xwd;
+    if (options.scene) return *options.scene == "-" ? "the scene from standard input" : *options.scene;
+    return std::string("the built-in demo scene (") + kDemoName + ")";
+}
+
 int run(int argc, char **argv) {
     using namespace em8run;
     Options options = parseOptions(argc, argv);
+    if (options.usage) {
+        std::cerr << usageText();
+        return 2;
+    }
     if (options.help) {
         std::cout << usageText();
         return 0;
@@ -41,7 +54,7 @@ int run(int argc, char **argv) {
         replayScene(scene, text, *options.scene == "-" ? "<stdin>" : *options.scene,
                     options.progress, options.stats ? &stats : nullptr);
     } else {
-        replayScene(scene, demoScene(), "demo.em8", options.progress,
+        replayScene(scene, demoScene(), kDemoName, options.progress,
                     options.stats ? &stats : nullptr);
     }
     if (options.stats) stats.stop();
@@ -55,18 +68,22 @@ int run(int argc, char **argv) {
         std::vector<PendingFile> files;
         if (options.output) {
             std::vector<uint32_t> words = em8::server::TargetPixels(pScreen);
-            files.push_back(writeTargetPng(*options.output, pScreen->width, pScreen->height, words));
+            files.push_back(writeTargetImage(*options.output, options.outputFormat, pScreen->width,
+                                             pScreen->height, words));
         }
         if (options.frameBuffer) {
             PixmapPtr fb = em8::server::FrameBuffer(pScreen);
             const auto *bytes = static_cast<const uint8_t *>(fb->devPrivate);
             size_t size = static_cast<size_t>(fb->devKind) * fb->drawable.height;
-            files.push_back(writeGrayPng(*options.frameBuffer, fb->drawable.width,
-                                         fb->drawable.height, fb->devKind, std::span(bytes, size)));
+            files.push_back(writeGrayImage(*options.frameBuffer, options.frameBufferFormat,
+                                           fb->drawable.width, fb->drawable.height, fb->devKind,
+                                           std::span(bytes, size)));
         }
         for (PendingFile &f : files) f.commit();
     }
     if (options.stats) stats.print(std::cout, scene.requestCounts());
+    if (!options.output && !options.frameBuffer && !options.stats)
+        std::cout << "em8run: ran " << inputName(options) << "; no image written (-o FILE writes the target, --fb FILE the frame buffer)\n";
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include <string_view>
+#include <vector>
 
+#include "nearest_name.h"
 #include "scene_args.h"
 #include "scene_error.h"
 
@@ -12,12 +14,13 @@ const char *usageText() {
            "\n"
            "Replays a scene of drawing requests on an 8-bit screen of the substitute\n"
            "server with the em8 module wired in, and writes what the 24-bit target shows.\n"
-           "Without a scene (or with --demo) the built-in demo scene runs.\n"
+           "Given options but no scene (or with --demo) the built-in demo scene runs.\n"
            "\n"
            "options:\n"
-           "  -o FILE, --output FILE  write the target as an RGB PNG\n"
-           "  --fb FILE               write the 8-bit frame buffer as an 8-bit grayscale PNG\n"
-           "                          of pixel values\n"
+           "  -o FILE, --output FILE  write the target, RGB; the name says the format:\n"
+           "                          .png, .ppm (binary PPM) or .pam\n"
+           "  --fb FILE               write the 8-bit frame buffer, pixel values as gray\n"
+           "                          levels: .png, .pgm (binary PGM) or .pam\n"
            "  --screen N              the screen to write (default 0)\n"
            "  --stats                 print requests by kind, spans and pixels translated,\n"
            "                          solid fills, translations deferred, table rebuilds\n"
@@ -32,11 +35,28 @@ const char *usageText() {
            "\n"
            "A scene given as '-' is read from standard input.  The scene format is\n"
            "described in docs/scene.md.  Exit status: 0 on success, 1 on any error (the\n"
-           "message names the file and line), in which case no output file is written.\n";
+           "message names the file and line), in which case no output file is written;\n"
+           "2 when called without arguments (this text is printed).\n";
 }
+
+namespace {
+
+// Every option, for the nearest-name hint.
+const std::vector<std::string_view> &knownOptions() {
+    static const std::vector<std::string_view> names = {
+        "-o", "--output", "--fb", "--screen", "--stats", "--xwd", "--demo", "--no-progress",
+        "-h", "--help", "--version"};
+    return names;
+}
+
+}  // namespace
 
 Options parseOptions(int argc, char **argv) {
     Options o;
+    if (argc <= 1) {
+        o.usage = true;
+        return o;
+    }
     auto value = [&](int &i, std::string_view name) -> std::string {
         if (i + 1 >= argc) throw RunError("option " + std::string(name) + " needs a value");
         return argv[++i];
@@ -53,7 +73,8 @@ Options parseOptions(int argc, char **argv) {
         else if (arg == "--no-progress") o.progress = false;
         else if (arg == "-h" || arg == "--help") o.help = true;
         else if (arg == "--version") o.version = true;
-        else if (arg.size() > 1 && arg[0] == '-') throw RunError("unknown option " + std::string(arg));
+        else if (arg.size() > 1 && arg[0] == '-')
+            throw RunError("unknown option " + std::string(arg) + didYouMean(arg, knownOptions()));
         else if (o.scene) throw RunError("more than one scene given");
         else o.scene = std::string(arg);
     }
@@ -61,6 +82,9 @@ Options parseOptions(int argc, char **argv) {
     if (o.xwd && (o.scene || o.demo)) throw RunError("--xwd and a scene exclude each other");
     if (o.output && o.frameBuffer && *o.output == *o.frameBuffer)
         throw RunError("-o and --fb name the same file");
+    if (o.output) o.outputFormat = imageFormatFor(*o.output, ImageKind::Target, "-o");
+    if (o.frameBuffer)
+        o.frameBufferFormat = imageFormatFor(*o.frameBuffer, ImageKind::FrameBuffer, "--fb");
     return o;
 }
 

@@ -1,8 +1,6 @@
 #include "png_io.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -58,83 +56,19 @@ bool encode(FILE *f, int width, int height, int colorType, png_bytep *rows, char
     return true;
 }
 
-PendingFile writePng(const std::string &path, int width, int height, int colorType,
-                     std::vector<uint8_t> &data, size_t rowBytes) {
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = data.data() + y * rowBytes;
-
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) throw RunError("cannot write " + path + ": " + strerror(errno));
-    // mkstemp makes the file private; the image gets the usual mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    File f(fdopen(fd, "wb"));
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        throw RunError("cannot write " + path + ": " + strerror(errno));
-    }
-    char error[256] = "write failed";
-    bool ok = encode(f.get(), width, height, colorType, rows.data(), error);
-    if (ok && fflush(f.get()) != 0) {
-        ok = false;
-        snprintf(error, sizeof error, "%s", strerror(errno));
-    }
-    FILE *raw = f.release();
-    if (fclose(raw) != 0 && ok) {
-        ok = false;
-        snprintf(error, sizeof error, "%s", strerror(errno));
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        throw RunError("cannot write " + path + ": " + error);
-    }
-    return PendingFile(temp, path);
-}
-
 }  // namespace
 
-PendingFile::PendingFile(PendingFile &&other) noexcept
-    : temp_(std::move(other.temp_)), path_(std::move(other.path_)) {
-    other.temp_.clear();
-}
-
-PendingFile::~PendingFile() {
-    if (!temp_.empty()) unlink(temp_.c_str());
-}
-
-void PendingFile::commit() {
-    if (temp_.empty()) return;
-    if (rename(temp_.c_str(), path_.c_str()) != 0)
-        throw RunError("cannot write " + path_ + ": " + strerror(errno));
-    temp_.clear();
-}
-
-PendingFile writeTargetPng(const std::string &path, int width, int height,
-                    std::span<const uint32_t> words) {
-    size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    if (width <= 0 || height <= 0 || words.size() < w * h)
-        throw RunError("cannot write " + path + ": no image");
-    std::vector<uint8_t> data(w * h * 3);
-    for (size_t i = 0; i < w * h; ++i) {
-        data[i * 3 + 0] = static_cast<uint8_t>(words[i]);
-        data[i * 3 + 1] = static_cast<uint8_t>(words[i] >> 8);
-        data[i * 3 + 2] = static_cast<uint8_t>(words[i] >> 16);
-    }
-    return writePng(path, width, height, PNG_COLOR_TYPE_RGB, data, w * 3);
-}
-
-PendingFile writeGrayPng(const std::string &path, int width, int height, int stride,
-                  std::span<const uint8_t> bytes) {
-    size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    size_t s = static_cast<size_t>(stride);
-    if (width <= 0 || height <= 0 || stride < width || bytes.size() < s * (h - 1) + w)
-        throw RunError("cannot write " + path + ": no image");
-    std::vector<uint8_t> data(w * h);
-    for (size_t y = 0; y < h; ++y) memcpy(data.data() + y * w, bytes.data() + y * s, w);
-    return writePng(path, width, height, PNG_COLOR_TYPE_GRAY, data, w);
+PendingFile writePng(const std::string &path, int width, int height, int channels,
+                     std::span<const uint8_t> samples) {
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    // libpng takes non-const rows but only reads them when writing.
+    auto *data = const_cast<uint8_t *>(samples.data());
+    for (size_t y = 0; y < rows.size(); ++y) rows[y] = data + y * rowBytes;
+    const int colorType = channels == 1 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB;
+    return writePending(path, [&](FILE *f, char *error) {
+        return encode(f, width, height, colorType, rows.data(), error);
+    });
 }
 
 namespace {

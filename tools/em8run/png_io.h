@@ -1,6 +1,5 @@
-// PNG files in and out.  Output goes to a temporary file in the same
-// directory that is renamed into place only when complete, so a failed
-// write leaves no half-written image under the final name.
+// PNG files in and out.  Output is written as a PendingFile: nothing
+// half-written is left under the final name.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "pending_file.h"
+
 namespace em8run {
 
-// A file written completely under a temporary name beside its final one;
-// commit() renames it into place, and the destructor removes it if it was
-// never committed.
-class PendingFile {
-public:
-    PendingFile(std::string temp, std::string path) : temp_(std::move(temp)), path_(std::move(path)) {}
-    PendingFile(PendingFile &&other) noexcept;
-    PendingFile(const PendingFile &) = delete;
-    PendingFile &operator=(const PendingFile &) = delete;
-    ~PendingFile();
-    void commit();  // throws RunError
-
-private:
-    std::string temp_, path_;
-};
-
-// Target words (bits 0-7 red, 8-15 green, 16-23 blue) as an RGB PNG.
+// 8-bit samples, `channels` a pixel (1 gray, 3 RGB), rows packed, as a PNG.
 // Throws RunError.
-PendingFile writeTargetPng(const std::string &path, int width, int height,
-                           std::span<const uint32_t> words);
-
-// Bytes (one a pixel, rows `stride` bytes apart) as an 8-bit grayscale PNG.
-PendingFile writeGrayPng(const std::string &path, int width, int height, int stride,
-                         std::span<const uint8_t> bytes);
+PendingFile writePng(const std::string &path, int width, int height, int channels,
+                     std::span<const uint8_t> samples);
 
 struct GrayImage {
     int width = 0;

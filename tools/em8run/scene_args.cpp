@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nearest_name.h"
 #include "scene_error.h"
 
 namespace em8run {
@@ -101,7 +102,7 @@ bool SceneArgs::flag(std::string_view key) {
 void SceneArgs::checkOptions(const std::vector<std::string_view> &known) const {
     for (const auto &o : options_)
         if (std::find(known.begin(), known.end(), o.first) == known.end())
-            throw RunError(command_ + ": unknown option " + o.first);
+            throw RunError(command_ + ": unknown option " + o.first + didYouMean(o.first, known));
 }
 
 }  // namespace em8run

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "nearest_name.h"
 #include "scene_error.h"
 #include "scene_state.h"
 
@@ -108,7 +109,12 @@ const std::map<std::string, Scene::Request, std::less<>> &Scene::requests() {
 void Scene::run(SceneArgs &args) {
     const auto &table = requests();
     auto it = table.find(args.command());
-    if (it == table.end()) throw RunError("unknown command '" + args.command() + "'");
+    if (it == table.end()) {
+        std::vector<std::string_view> commands;
+        for (const auto &entry : table) commands.push_back(entry.first);
+        throw RunError("unknown command '" + args.command() + "'" +
+                       didYouMean(args.command(), commands));
+    }
     args.checkOptions(it->second.options);
     (this->*(it->second.handler))(args);
 }

@@ -1,18 +1,24 @@
-// Module-private state; the exported part is declared in em8to24.h.
+// The module's private interface, shared by translate/, gc/ and ops/: its
+// state beyond what em8to24.h exports, and the small rules every part
+// applies.  Never installed; the module's sources alone include it, and
+// with it the host's unprefixed constants.
 #pragma once
 
 #include "em8to24.h"
+#include "host/constants.h"
 
+static_assert(MAXSCREENS == EM8TO24_MAXSCREENS, "one table entry for each screen of the host");
+
+// Translation state (translate/state.cpp).
 // The colormap of the last install on each screen, null after an uninstall.
 extern ColormapPtr CachedMaps[MAXSCREENS];
-
 // The row of translated pixels handed to the target; grows, never shrinks.
 extern uint32_t *translateBuf;
 extern int translateBufLen;
 
+// Registration state (gc/registration.cpp).
 // The target of each screen, indexed by screen number.
 extern em8to24ScreenInfo em8to24Info[MAXSCREENS];
-
 // The server generation for which em8to24GCPrivateIndex was allocated.
 extern uint32_t em8to24Generation;
 
