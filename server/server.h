@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts.h"
 #include "host/services.h"
 
 namespace em8::server {

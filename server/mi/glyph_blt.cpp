@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "fonts.h"
 #include "mi/span_emit.h"
 
 namespace em8::draw {
@@ -42,9 +43,10 @@ long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph, C
 std::vector<CharInfoPtr> glyphsFor(FontPtr font, const unsigned *codes, int count) {
     std::vector<CharInfoPtr> out;
     if (!font || !font->glyphs || count <= 0 || font->lastChar < font->firstChar) return out;
+    // A character the font lacks (all-zero metrics) is drawn as the default
+    // character, or not at all when that is missing too.
     auto lookupGlyph = [font](unsigned code) -> CharInfoPtr {
-        if (code < font->firstChar || code > font->lastChar) return nullptr;
-        return &font->glyphs[code - font->firstChar];
+        return code > 0xffff ? nullptr : server::FontGlyph(font, static_cast<uint16_t>(code));
     };
     out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
