@@ -23,9 +23,14 @@ XServer &XServer::instance() {
 }
 
 bool XServer::start(const os::ListenOptions &listen, os::Authority authority, std::string &error) {
-    signals_ = std::make_unique<os::SignalQueue>();
+    if (!signals_) signals_ = std::make_unique<os::SignalQueue>();
+    lock_ = os::DisplayLock::take(listen.display, error);
+    if (!lock_.held()) return false;
     listeners_ = os::Listeners::open(listen, error);
-    if (listeners_.all().empty()) return false;
+    if (listeners_.all().empty()) {
+        lock_ = os::DisplayLock();
+        return false;
+    }
     authority_ = std::move(authority);
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "dispatch/client.h"
 #include "os/authority.h"
+#include "os/display_lock.h"
 #include "os/listener.h"
 #include "os/signals.h"
 
@@ -67,6 +68,7 @@ private:
     void dispatch(Client &client, const Request &request);
     void reap();
 
+    os::DisplayLock lock_;
     os::Listeners listeners_ = os::Listeners();
     os::Authority authority_;
     std::unique_ptr<os::SignalQueue> signals_;

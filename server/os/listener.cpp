@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace em8::os {
 namespace {
@@ -91,6 +92,18 @@ Listeners Listeners::open(const ListenOptions &options, std::string &error) {
     }
     if (result.listeners_.empty()) error = "no socket to listen on";
     return result;
+}
+
+Listeners::Listeners(Listeners &&other) noexcept
+    : listeners_(std::move(other.listeners_)), socketPath_(std::exchange(other.socketPath_, {})) {}
+
+Listeners &Listeners::operator=(Listeners &&other) noexcept {
+    if (this != &other) {
+        if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
+        listeners_ = std::move(other.listeners_);
+        socketPath_ = std::exchange(other.socketPath_, {});
+    }
+    return *this;
 }
 
 Listeners::~Listeners() {

@@ -35,8 +35,10 @@ public:
     // set and a message in error (a display already in use, say).
     static Listeners open(const ListenOptions &options, std::string &error);
     Listeners() = default;  // listens on nothing
-    Listeners(Listeners &&) noexcept = default;
-    Listeners &operator=(Listeners &&) noexcept = default;
+    Listeners(Listeners &&other) noexcept;
+    Listeners &operator=(Listeners &&other) noexcept;
+    Listeners(const Listeners &) = delete;
+    Listeners &operator=(const Listeners &) = delete;
     ~Listeners();
 
     const std::vector<Listener> &all() const { return listeners_; }
