@@ -2,11 +2,17 @@
 
 #include "dispatch/events.h"
 #include "dispatch/window_state.h"
+#include "dispatch/xserver.h"
 #include "server.h"
 
 namespace em8::dispatch {
 
 void prepareScreens() {
+    static bool resetRegistered = false;
+    if (!resetRegistered) {
+        xserver().onReset([] { forgetAllWindowStates(); });
+        resetRegistered = true;
+    }
     for (int n = 0; n < server::ScreenCount(); ++n) {
         ScreenPtr pScreen = server::GetScreen(n);
         auto *pmap = static_cast<ColormapPtr>(LookupIDByType(pScreen->defColormap, RT_COLORMAP));

@@ -39,6 +39,8 @@ WindowState &windowState(WindowPtr pWin) { return states()[pWin]; }
 
 void forgetWindowState(WindowPtr pWin) { states().erase(pWin); }
 
+void forgetAllWindowStates() { states().clear(); }
+
 void forgetClientSelections(int client) {
     for (auto &[win, st] : states()) st.select(client, 0);
 }

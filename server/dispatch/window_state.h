@@ -40,5 +40,7 @@ WindowState &windowState(WindowPtr pWin);
 void forgetWindowState(WindowPtr pWin);
 // Every window's state: drops a client's selections when it goes.
 void forgetClientSelections(int client);
+// At a server reset every window is gone.
+void forgetAllWindowStates();
 
 }  // namespace em8::dispatch

@@ -8,6 +8,7 @@
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
 #include "dispatch/setup.h"
+#include "dispatch/window_state.h"
 
 namespace em8::dispatch {
 namespace {
@@ -146,10 +147,19 @@ void XServer::closeClient(Client &client) {
     if (grabber_ == index) grabber_ = 0;
     for (auto &f : goneHandlers_) f(client);
     freeClientResources(client);
+    forgetClientSelections(index);
     clients_[static_cast<size_t>(index)].reset();
     bool anyLeft = false;
     for (const auto &c : clients_) anyLeft |= c != nullptr;
-    if (!anyLeft && hooks_.onLastClient) hooks_.onLastClient();
+    if (!anyLeft && resetWhenIdle_ && !stopping_) resetPending_ = true;
+}
+
+void XServer::reset() {
+    resetPending_ = false;
+    grabber_ = 0;
+    for (auto &f : resetHandlers_) f();
+    ++generation_;
+    if (hooks_.onReset) hooks_.onReset();
 }
 
 void XServer::reap() {
@@ -220,6 +230,7 @@ int XServer::run() {
         for (auto &c : clients_)
             if (c && !c->connection().flush()) c->markGone("write failed");
         reap();
+        if (resetPending_) reset();
     }
     // Leaving: every client's resources go as at a reset.
     for (auto &c : clients_)

@@ -22,7 +22,9 @@ class Request;
 
 struct XServerHooks {
     std::function<void()> onShot;         // SIGUSR1
-    std::function<void()> onLastClient;   // the last client left (for server reset)
+    // The last client left and the server resets (unless -noreset): the
+    // program rebuilds its screens after the protocol state is cleared.
+    std::function<void()> onReset;
 };
 
 class XServer {
@@ -54,6 +56,13 @@ public:
     // Called for each client that disconnects, before its resources go
     // (grabs, selections, save-sets register here).
     void onClientGone(std::function<void(Client &)> f) { goneHandlers_.push_back(std::move(f)); }
+    // Called at a server reset, before the screens are rebuilt: protocol
+    // state kept outside the server's records (selections, grabs, focus,
+    // atoms) returns to its start.
+    void onReset(std::function<void()> f) { resetHandlers_.push_back(std::move(f)); }
+    void setResetWhenIdle(bool reset) { resetWhenIdle_ = reset; }
+    // Server generations: 1 at start, one more at every reset.
+    int generation() const { return generation_; }
 
     // Bounds on what one client may make the server hold.
     static constexpr size_t kMaxBufferedInput = 16u << 20;   // bytes of unread requests
@@ -74,6 +83,11 @@ private:
     std::unique_ptr<os::SignalQueue> signals_;
     std::vector<std::unique_ptr<Client>> clients_ = std::vector<std::unique_ptr<Client>>(kMaxClients);
     std::vector<std::function<void(Client &)>> goneHandlers_;
+    std::vector<std::function<void()>> resetHandlers_;
+    bool resetWhenIdle_ = false;
+    bool resetPending_ = false;
+    int generation_ = 1;
+    void reset();
     XServerHooks hooks_;
     int grabber_ = 0;
     bool stopping_ = false;

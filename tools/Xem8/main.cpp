@@ -2,8 +2,10 @@
 // through the em8 module.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dispatch/screens.h"
 #include "dispatch/xserver.h"
@@ -28,6 +30,23 @@ bool addScreens(const xem8::Options &options) {
     }
     em8::dispatch::prepareScreens();
     return true;
+}
+
+// -fp: its font directories in order; an element that is not one is
+// reported and left out (none left: the default path).
+void applyFontPath(const std::string &fontPath) {
+    if (fontPath.empty()) return;
+    std::vector<std::string> usable;
+    for (std::size_t start = 0; start <= fontPath.size();) {
+        std::size_t end = std::min(fontPath.find(',', start), fontPath.size());
+        std::vector<std::string> one{fontPath.substr(start, end - start)};
+        if (em8::server::SetFontPath(one) == em8::server::FontStatus::Success)
+            usable.push_back(one.front());
+        else if (!one.front().empty())
+            std::fprintf(stderr, "Xem8: -fp: '%s' is not a font directory; left out\n", one.front().c_str());
+        start = end + 1;
+    }
+    em8::server::SetFontPath(usable);
 }
 
 // Without a display number, -displayfd takes the first free one.
@@ -68,6 +87,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (!addScreens(options)) return 1;
+    applyFontPath(options.fontPath);
     if (!startListening(options, displayGiven, std::move(authority), error)) {
         std::fprintf(stderr, "Xem8: %s\n", error.c_str());
         return 1;
@@ -78,9 +98,14 @@ int main(int argc, char **argv) {
         ::close(options.displayFd);
     }
     auto &server = em8::dispatch::xserver();
+    server.setResetWhenIdle(!options.noReset);
     server.setHooks({
         .onShot = [&] { if (!options.shotPath.empty()) xem8::writeScreenShots(options.shotPath); },
-        .onLastClient = nullptr,
+        // A new server generation: the screens as at start.
+        .onReset = [&] {
+            em8::server::ResetServer();
+            if (!addScreens(options)) server.stop();
+        },
     });
     const int status = server.run();
     if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) return 1;
