@@ -198,6 +198,9 @@ Target GetTarget(ScreenPtr pScreen);
 uint32_t TargetPixel(ScreenPtr pScreen, int x, int y);
 // Row-major copy of the whole target, width × height words.
 std::vector<uint32_t> TargetPixels(ScreenPtr pScreen);
+// The boxes of the target written since the last call (all of it after the
+// screen is made), for showing only what changed.  Empties the record.
+std::vector<BoxRec> TakeTargetDamage(ScreenPtr pScreen);
 
 // ---- frame buffer access ----------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -174,6 +175,7 @@ void XServer::reap() {
 }
 
 int XServer::run() {
+    auto nextFrame = std::chrono::steady_clock::now();
     std::vector<pollfd> fds;
     std::vector<int> owners;  // per pollfd: -1 signals, -2 - i listener i, else client index
     while (!stopping_) {
@@ -195,7 +197,12 @@ int XServer::run() {
             // Requests already buffered are served without waiting.
             workLeft |= c->connection().input().size() >= 4 && (!grabber_ || grabber_ == c->index());
         }
-        if (::poll(fds.data(), fds.size(), workLeft ? 0 : -1) < 0 && errno != EINTR) {
+        int timeout = workLeft ? 0 : -1;
+        if (hooks_.onFrame && !workLeft) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<long>(0, wait.count()));
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             std::perror("poll");
             return 1;
         }
@@ -231,6 +238,10 @@ int XServer::run() {
             if (c && !c->connection().flush()) c->markGone("write failed");
         reap();
         if (resetPending_) reset();
+        if (hooks_.onFrame && std::chrono::steady_clock::now() >= nextFrame) {
+            if (!hooks_.onFrame()) stopping_ = true;
+            nextFrame = std::max(nextFrame + hooks_.frameInterval, std::chrono::steady_clock::now());
+        }
     }
     // Leaving: every client's resources go as at a reset.
     for (auto &c : clients_)

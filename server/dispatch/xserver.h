@@ -25,6 +25,10 @@ struct XServerHooks {
     // The last client left and the server resets (unless -noreset): the
     // program rebuilds its screens after the protocol state is cleared.
     std::function<void()> onReset;
+    // Called every frameInterval while set (showing the screens on the
+    // desktop); returning false stops the server.
+    std::function<bool()> onFrame;
+    std::chrono::milliseconds frameInterval{16};
 };
 
 class XServer {

@@ -15,9 +15,59 @@ namespace em8::server {
 
 namespace {
 
+// What changed on a target since its damage was last taken: one dirty
+// column range a row, so that marking costs the same for any span.
+class Damage {
+public:
+    void reset(int height) {
+        rows_.assign(static_cast<std::size_t>(height), Range{});
+        top_ = height;
+        bottom_ = 0;
+    }
+    void mark(int y, int x1, int x2) {
+        Range &r = rows_[static_cast<std::size_t>(y)];
+        r.x1 = std::min(r.x1, x1);
+        r.x2 = std::max(r.x2, x2);
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y + 1);
+    }
+    // Rows with overlapping dirty ranges are merged into boxes.
+    std::vector<BoxRec> take() {
+        std::vector<BoxRec> boxes;
+        for (int y = top_; y < bottom_; ++y) {
+            Range &r = rows_[static_cast<std::size_t>(y)];
+            if (r.x1 >= r.x2) continue;
+            BoxRec &last = boxes.empty() ? boxes.emplace_back(BoxRec{0, 0, 0, 0}) : boxes.back();
+            if (last.y2 == y && r.x1 < last.x2 && r.x2 > last.x1) {
+                last.x1 = static_cast<int16_t>(std::min<int>(last.x1, r.x1));
+                last.x2 = static_cast<int16_t>(std::max<int>(last.x2, r.x2));
+                last.y2 = static_cast<int16_t>(y + 1);
+            } else if (last.x1 == last.x2) {
+                last = BoxRec{static_cast<int16_t>(r.x1), static_cast<int16_t>(y), static_cast<int16_t>(r.x2),
+                              static_cast<int16_t>(y + 1)};
+            } else {
+                boxes.push_back({static_cast<int16_t>(r.x1), static_cast<int16_t>(y), static_cast<int16_t>(r.x2),
+                                 static_cast<int16_t>(y + 1)});
+            }
+            r = Range{};
+        }
+        top_ = static_cast<int>(rows_.size());
+        bottom_ = 0;
+        return boxes;
+    }
+
+private:
+    struct Range {
+        int x1 = INT16_MAX, x2 = INT16_MIN;
+    };
+    std::vector<Range> rows_;
+    int top_ = 0, bottom_ = 0;
+};
+
 struct TargetState {
     PixmapPtr pixmap = nullptr;
     std::unique_ptr<GC> gc;
+    Damage damage;
 };
 
 std::array<TargetState, MAXSCREENS> targets;
@@ -73,9 +123,12 @@ void targetFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *
     }
     PixmapPtr pPixmap = wordPixmap(pDraw);
     if (!pPixmap) return;
+    TargetState *t = stateOf(pDraw->pScreen);
     const uint32_t pixel = pGC->fgPixel;
     for (int i = 0; i < n; ++i) {
         Clipped c = clipToBounds(pPixmap, ppt[i].x, ppt[i].y, pwidth[i]);
+        if (c.count == 0) continue;
+        if (t && t->pixmap == pPixmap) t->damage.mark(ppt[i].y, c.x0, c.x0 + c.count);
         unsigned char *row = rowAt(pPixmap, ppt[i].y);
         for (int k = 0; k < c.count; ++k)
             std::memcpy(row + (static_cast<std::size_t>(c.x0) + k) * 4, &pixel, 4);
@@ -100,11 +153,13 @@ void targetSetSpans(DrawablePtr pDraw, GCPtr pGC, char *psrc, DDXPointPtr ppt, i
         observe::journal().record(std::move(e));
     }
     PixmapPtr pPixmap = wordPixmap(pDraw);
+    TargetState *t = pPixmap ? stateOf(pDraw->pScreen) : nullptr;
     std::size_t offset = 0;
     for (int i = 0; i < n; ++i) {
         if (pwidth[i] <= 0) continue;
         if (pPixmap) {
             Clipped c = clipToBounds(pPixmap, ppt[i].x, ppt[i].y, pwidth[i]);
+            if (c.count > 0 && t && t->pixmap == pPixmap) t->damage.mark(ppt[i].y, c.x0, c.x0 + c.count);
             if (c.count > 0)
                 std::memcpy(rowAt(pPixmap, ppt[i].y) + static_cast<std::size_t>(c.x0) * 4,
                             psrc + offset + static_cast<std::size_t>(c.skip) * 4,
@@ -160,6 +215,8 @@ bool createTarget(ScreenPtr pScreen) {
     gc->devPrivates = nullptr;  // the target GC carries no private areas
     t.pixmap = pixmap;
     t.gc = std::move(gc);
+    t.damage.reset(pScreen->height);
+    for (int y = 0; y < pScreen->height; ++y) t.damage.mark(y, 0, pScreen->width);  // shown whole
     return true;
 }
 
@@ -184,6 +241,11 @@ uint32_t TargetPixel(ScreenPtr pScreen, int x, int y) {
     uint32_t word;
     std::memcpy(&word, rowAt(t->pixmap, y) + static_cast<std::size_t>(x) * 4, 4);
     return word;
+}
+
+std::vector<BoxRec> TakeTargetDamage(ScreenPtr pScreen) {
+    TargetState *t = stateOf(pScreen);
+    return t ? t->damage.take() : std::vector<BoxRec>{};
 }
 
 std::vector<uint32_t> TargetPixels(ScreenPtr pScreen) {

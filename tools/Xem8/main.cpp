@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dispatch/screens.h"
 #include "dispatch/xserver.h"
+#include "desktop_window.h"
 #include "options.h"
 #include "screen_shots.h"
 #include "server.h"
@@ -47,6 +51,13 @@ void applyFontPath(const std::string &fontPath) {
         start = end + 1;
     }
     em8::server::SetFontPath(usable);
+}
+
+// -output window, or by default when the desktop has a display.
+bool wantsWindow(const xem8::Options &options) {
+    using Output = xem8::Options::Output;
+    if (options.output != Output::Default) return options.output == Output::Window;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // Without a display number, -displayfd takes the first free one.
@@ -88,6 +99,16 @@ int main(int argc, char **argv) {
     }
     if (!addScreens(options)) return 1;
     applyFontPath(options.fontPath);
+    // Windows on the desktop before the sockets open: a DISPLAY that names
+    // this very server then fails instead of waiting on itself.
+    std::unique_ptr<xem8::Desktop> desktop;
+    if (wantsWindow(options)) {
+        desktop = xem8::Desktop::open({options.scale, options.fullscreen}, error);
+        if (!desktop && options.output == xem8::Options::Output::Window) {
+            std::fprintf(stderr, "Xem8: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (!startListening(options, displayGiven, std::move(authority), error)) {
         std::fprintf(stderr, "Xem8: %s\n", error.c_str());
         return 1;
@@ -105,7 +126,9 @@ int main(int argc, char **argv) {
         .onReset = [&] {
             em8::server::ResetServer();
             if (!addScreens(options)) server.stop();
+            if (desktop) desktop->rebind();
         },
+        .onFrame = desktop ? std::function<bool()>([&] { return desktop->frame(); }) : nullptr,
     });
     const int status = server.run();
     if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) return 1;

@@ -47,6 +47,11 @@ const char *usage() {
            "                      (without it: local connections only)\n"
            "  -shot FILE.png      write the 24-bit target of screen 0 to FILE.png on SIGUSR1\n"
            "                      and at exit; screen N > 0 goes to FILE-N.png\n"
+           "  -output none|window|png FILE\n"
+           "                      show the screens in windows on the desktop (the default\n"
+           "                      when there is one), nowhere, or write PNGs as -shot does\n"
+           "  -scale N            magnify the windows N times (nearest neighbour)\n"
+           "  -fullscreen         show screen windows full-screen\n"
            "  -fp DIR[,DIR...]    font path\n"
            "  -displayfd FD       write the display number to FD once listening\n"
            "  -noreset            do not reset when the last client leaves\n"
@@ -122,6 +127,30 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
                 error = std::string("bad file descriptor: ") + f;
                 return false;
             }
+        } else if (a == "-output") {
+            const char *what = need(i, "none, window or png FILE");
+            if (!what) return false;
+            const std::string_view w = what;
+            if (w == "none") o.output = Options::Output::Headless;
+            else if (w == "window") o.output = Options::Output::Window;
+            else if (w == "png") {
+                const char *f = need(i, "a PNG file name");
+                if (!f) return false;
+                o.output = Options::Output::Png;
+                o.shotPath = f;
+            } else {
+                error = std::string("-output: unknown output ") + what + " (none, window or png FILE)";
+                return false;
+            }
+        } else if (a == "-scale") {
+            const char *n = need(i, "a factor");
+            if (!n) return false;
+            if (!parseInt(n, o.scale) || o.scale < 1 || o.scale > 8) {
+                error = std::string("-scale: a factor from 1 to 8, not ") + n;
+                return false;
+            }
+        } else if (a == "-fullscreen") {
+            o.fullscreen = true;
         } else if (a == "-noreset") {
             o.noReset = true;
         } else if (a == "-help" || a == "--help" || a == "-h") {

@@ -16,6 +16,11 @@ struct Options {
     std::string shotPath;   // -shot: PNG of screen 0 (and screen n as PATH-n.png)
     std::string fontPath;   // -fp: comma-separated directories
     bool noReset = false;
+    // Where the screens are shown: a window on the desktop, nowhere (PNG
+    // files through -shot only), or a PNG written like -shot.
+    enum class Output { Default, Headless, Window, Png } output = Output::Default;
+    int scale = 1;
+    bool fullscreen = false;
     int displayFd = -1;     // -displayfd: where to write the display number
     bool help = false;
     bool version = false;
