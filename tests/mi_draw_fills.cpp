@@ -65,7 +65,7 @@ TEST_F(Fills, RandomPolygonsMatchTheCrossingModel) {
         PixelMask want(kWinW, kWinH);
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x)
-                if (insidePolygon(poly, rule, x + 0.5, y + 0.5)) want.set(x, y);
+                if (insidePolygon(poly, rule, x, y)) want.set(x, y);
         if (plan.verbose) std::cout << want.ascii();
         ASSERT_TRUE(sameMask(pixelsEqual(kInk), want)) << "seed " << seed << " rule " << rule;
         ASSERT_EQ(strayPixels(), 0);
@@ -145,7 +145,7 @@ TEST_F(Fills, WideCircularArcsLieWithinATwentiethOfAPixelOfTheirOutline) {
             PixelMask m(kWinW, kWinH);
             for (int y = 0; y < kWinH; ++y)
                 for (int x = 0; x < kWinW; ++x) {
-                    double px = x + 0.5, py = y + 0.5;
+                    double px = x, py = y;
                     double d = std::hypot(px - cx, py - cy);
                     if (std::fabs(d - r) >= h + margin) continue;
                     if (std::abs(arc.angle2) < 360 * 64) {
@@ -205,7 +205,7 @@ TEST_F(Fills, WideEllipsesLieWithinATwentiethOfAPixelOfTheirOutline) {
         int missing = 0, extra = 0;
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x) {
-                double px = x + 0.5, py = y + 0.5;
+                double px = x, py = y;
                 std::vector<double> near(n);
                 double coarse = 1e9;
                 for (int i = 0; i < n; ++i) {

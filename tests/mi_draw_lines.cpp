@@ -26,33 +26,37 @@ protected:
     }
 };
 
-TEST_F(ThinLines, TiesGoToTheSmallerCoordinateWhicheverWayTheLineIsDrawn) {
+TEST_F(ThinLines, TiesStepTowardsTheEndPoint) {
+    // Where the true line passes midway between two pixels the line steps
+    // as soon as it may, so the same line drawn the other way round picks
+    // the other pixel (as on a real server).
     struct Case {
         Pt a, b;
         std::vector<Pt> pixels;  // from a to b
     };
     const std::vector<Case> cases = {
-        {{10, 10}, {14, 12}, {{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 12}}},
+        {{10, 10}, {14, 12}, {{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}},
+        {{14, 12}, {10, 10}, {{14, 12}, {13, 11}, {12, 11}, {11, 10}, {10, 10}}},
         {{10, 12}, {14, 10}, {{10, 12}, {11, 11}, {12, 11}, {13, 10}, {14, 10}}},
-        {{20, 20}, {22, 24}, {{20, 20}, {20, 21}, {21, 22}, {21, 23}, {22, 24}}},
+        {{20, 20}, {22, 24}, {{20, 20}, {21, 21}, {21, 22}, {22, 23}, {22, 24}}},
+        {{22, 24}, {20, 20}, {{22, 24}, {21, 23}, {21, 22}, {20, 21}, {20, 20}}},
         {{5, 5}, {5, 5}, {{5, 5}}},
         {{3, 7}, {6, 4}, {{3, 7}, {4, 6}, {5, 5}, {6, 4}}},
     };
     for (const Case &c : cases) {
-        for (bool reverse : {false, true}) {
-            paintWindow(kPaper);
-            PixelMask want(kWinW, kWinH);
-            for (Pt p : c.pixels) want.set(p.x, p.y);
-            // The model agrees with the table, both ways round.
-            std::vector<Pt> model = reverse ? bresenham(c.b, c.a) : bresenham(c.a, c.b);
-            PixelMask fromModel(kWinW, kWinH);
-            for (Pt p : model) fromModel.set(p.x, p.y);
-            EXPECT_TRUE(sameMask(fromModel, want));
-            polyline(reverse ? std::vector<Pt>{c.b, c.a} : std::vector<Pt>{c.a, c.b});
-            EXPECT_TRUE(sameMask(pixelsEqual(kInk), want))
-                << c.a.x << "," << c.a.y << " - " << c.b.x << "," << c.b.y << " reverse "
-                << reverse;
+        paintWindow(kPaper);
+        PixelMask want(kWinW, kWinH);
+        for (Pt p : c.pixels) want.set(p.x, p.y);
+        // The model agrees with the table, pixel by pixel and in order.
+        std::vector<Pt> model = bresenham(c.a, c.b);
+        ASSERT_EQ(model.size(), c.pixels.size());
+        for (size_t k = 0; k < model.size(); ++k) {
+            EXPECT_EQ(model[k].x, c.pixels[k].x) << k;
+            EXPECT_EQ(model[k].y, c.pixels[k].y) << k;
         }
+        polyline({c.a, c.b});
+        EXPECT_TRUE(sameMask(pixelsEqual(kInk), want))
+            << c.a.x << "," << c.a.y << " - " << c.b.x << "," << c.b.y;
     }
 }
 
@@ -74,9 +78,11 @@ TEST_F(ThinLines, RandomPolylinesMatchTheModel) {
     }
 }
 
-TEST_F(ThinLines, XorPolylineDrawsEveryPixelOnce) {
-    // Crossing segments, a zero-length segment, a closed path and a
-    // path that runs back over itself: a pixel drawn twice would vanish.
+TEST_F(ThinLines, XorPolylineCancelsWhereItCrossesItself) {
+    // Crossing segments, a zero-length segment, a closed path and a path
+    // that runs back over itself: thin lines draw a pixel as often as they
+    // pass over it, so under xor the crossings cancel; joints, and the
+    // start of a closed path, are drawn once.
     const std::vector<std::vector<Pt>> paths = {
         {{10, 10}, {60, 40}, {60, 40}, {10, 40}, {60, 10}},
         {{20, 20}, {80, 20}, {80, 70}, {20, 70}, {20, 20}},
@@ -88,7 +94,7 @@ TEST_F(ThinLines, XorPolylineDrawsEveryPixelOnce) {
     for (const auto &path : paths) {
         paintWindow(kPaper);
         polyline(path);
-        EXPECT_TRUE(sameMask(pixelsEqual(kInk), zeroPolylineModel(kWinW, kWinH, path, false)));
+        EXPECT_TRUE(sameMask(pixelsEqual(kInk), zeroPolylineXorModel(kWinW, kWinH, path, false)));
     }
 }
 
@@ -141,15 +147,11 @@ TEST_F(ThinLines, DashesFollowThePathInPixelSteps) {
             paintWindow(kPaper);
             polyline(path);
             std::vector<int> list(c.dashes.begin(), c.dashes.end());
-            DashMasks want = zeroDashModel(kWinW, kWinH, path, false, list, c.offset);
-            // Where an on and an off pixel coincide (crossings) either
-            // colour may win; elsewhere each must show its own.
-            PixelMask both = want.on;
-            both &= want.off;
-            ModelMasks on{want.on, both}, off{want.off, both};
-            ASSERT_TRUE(matchesModel(pixelsEqual(kInk), on)) << "seed " << seed;
+            DashMasks want = zeroDashModel(kWinW, kWinH, path, false, list, c.offset,
+                                           c.style == LineDoubleDash);
+            ASSERT_TRUE(sameMask(pixelsEqual(kInk), want.on)) << "seed " << seed;
             if (c.style == LineDoubleDash)
-                ASSERT_TRUE(matchesModel(pixelsEqual(kBack), off)) << "seed " << seed;
+                ASSERT_TRUE(sameMask(pixelsEqual(kBack), want.off)) << "seed " << seed;
             else
                 ASSERT_EQ(pixelsEqual(kBack).count(), 0);
         }

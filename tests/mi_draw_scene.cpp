@@ -39,9 +39,18 @@ protected:
     }
     void paint(const ModelMasks &m, uint8_t v) {
         paint(m.in, v);
+        // An undecided pixel may show this shape or the one beneath: both
+        // counts may be off by it.
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x) {
+                if (!m.undecided.get(x, y)) continue;
+                uint8_t &cell = picture[size_t(y) * kWinW + size_t(x)];
+                if (cell != kPaper) ++expect[cell].undecided;
+                cell = v;
+            }
         expect[v].undecided += m.undecided.count();
     }
-    void ink(uint8_t v) {
+    [[gnu::noinline]] void ink(uint8_t v) {
         server::GCValues g;
         g.foreground = v;
         change(GCForeground, g);
@@ -57,7 +66,7 @@ protected:
         PixelMask m(kWinW, kWinH);
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x)
-                if (insidePolygon(poly, EvenOddRule, x + 0.5, y + 0.5)) m.set(x, y);
+                if (insidePolygon(poly, EvenOddRule, x, y)) m.set(x, y);
         return m;
     }
     void polygon(const std::vector<Pt> &poly, uint8_t v) {

@@ -80,7 +80,7 @@ protected:
         PixelMask m(kWinW, kWinH);
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x)
-                if (x + 0.5 >= x1 && x + 0.5 < x2 && y + 0.5 >= y1 && y + 0.5 < y2) m.set(x, y);
+                if (x >= x1 && x < x2 && y >= y1 && y < y2) m.set(x, y);
         return m;
     }
 };

@@ -47,7 +47,7 @@ void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
     bool partial = !g.full();
     PartialArcTest test(g, arcMode);
     for (long row = firstRow; row < endRow; ++row) {
-        double v = g.cy - (static_cast<double>(row) + 0.5);
+        double v = g.cy - static_cast<double>(row);
         double q = 1 - (v / g.ry) * (v / g.ry);
         if (q <= 0) continue;
         double half = g.rx * std::sqrt(q);
@@ -60,7 +60,7 @@ void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
         long runStart = x1;
         bool in = false;
         for (long x = x1; x < x2; ++x) {
-            bool now = test.inside(static_cast<double>(x) + 0.5 - g.cx, v);
+            bool now = test.inside(static_cast<double>(x) - g.cx, v);
             if (now && !in) runStart = x;
             if (!now && in) cov.addRun(row, runStart, x);
             in = now;

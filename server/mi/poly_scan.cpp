@@ -24,12 +24,18 @@ struct Crossing {
     int dir;
 };
 
+// Outlines are computed in floating point, so a boundary that passes
+// exactly through pixel centres (a line at a 3-4-5 slope, say) comes out a
+// rounding error to either side.  Values this close to a centre are taken
+// as on it, so that the left-and-top-edge rule decides them.
+constexpr double kOnCentre = 1e-9;
+
 }  // namespace
 
 long firstColumnFrom(double x) {
     // Keeps absurd values from overflowing the conversion; the coverage
     // clips to the 16-bit range anyway.
-    double c = std::ceil(x - 0.5);
+    double c = std::ceil(x - kOnCentre);
     return static_cast<long>(std::clamp(c, -1e9, 1e9));
 }
 
@@ -60,12 +66,13 @@ void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Co
     std::vector<Crossing> xs;
     std::size_t next = 0;
     for (long row = firstRow; row < endRow; ++row) {
-        double yc = static_cast<double>(row) + 0.5;
-        while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
-        std::erase_if(active, [yc](const Edge *e) { return e->y1 <= yc; });
+        double yc = static_cast<double>(row);
+        double reach = yc + kOnCentre;
+        while (next < edges.size() && edges[next].y0 <= reach) active.push_back(&edges[next++]);
+        std::erase_if(active, [reach](const Edge *e) { return e->y1 <= reach; });
         xs.clear();
         for (const Edge *e : active)
-            if (e->y0 <= yc) xs.push_back({firstColumnFrom(crossing(*e, yc)), e->dir});
+            if (e->y0 <= reach) xs.push_back({firstColumnFrom(crossing(*e, yc)), e->dir});
         std::sort(xs.begin(), xs.end(),
                   [](const Crossing &a, const Crossing &b) { return a.column < b.column; });
         if (fillRule == EvenOddRule) {
@@ -94,9 +101,16 @@ void scanDisc(double cx, double cy, double r, Coverage &cov) {
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(cy - r));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(cy + r) + 1);
     for (long row = firstRow; row < endRow; ++row) {
-        double dy = static_cast<double>(row) + 0.5 - cy;
+        double dy = static_cast<double>(row) - cy;
         double q = r * r - dy * dy;
-        if (q <= 0) continue;
+        if (std::fabs(q) <= kOnCentre) {
+            // The top of the circle on a pixel centre: the interior lies
+            // below it, and the pixel is drawn (the bottom one is not).
+            long x = firstColumnFrom(cx);
+            if (dy < 0 && std::fabs(static_cast<double>(x) - cx) <= kOnCentre) cov.addPixel(x, row);
+            continue;
+        }
+        if (q < 0) continue;
         double half = std::sqrt(q);
         cov.addRun(row, firstColumnFrom(cx - half), firstColumnFrom(cx + half));
     }

@@ -1,7 +1,8 @@
 // Scan conversion of filled shapes by the pixel-centre rule: a pixel is
-// drawn when its centre (x + 0.5, y + 0.5) lies inside the shape; a centre
-// exactly on a left or top edge is inside, on a right or bottom edge
-// outside.  All coordinates are screen coordinates.
+// drawn when its centre lies inside the shape; a centre exactly on a left
+// or top edge is inside, on a right or bottom edge outside.  Coordinates
+// coincide with pixel centres (as the protocol has it): pixel (x, y) is
+// centred on the point (x, y).  All coordinates are screen coordinates.
 #pragma once
 
 #include <span>
@@ -23,7 +24,7 @@ void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov
 // Fills the disc of radius r around (cx, cy).
 void scanDisc(double cx, double cy, double r, Coverage &cov);
 
-// The first pixel column whose centre lies at or right of the boundary x.
+// The first pixel column (or row) whose centre lies at or after x.
 long firstColumnFrom(double x);
 
 }  // namespace em8::draw

@@ -63,8 +63,11 @@ std::vector<Coverage::Run> Coverage::merged() const {
     std::sort(sorted.begin(), sorted.end(),
               [](const Run &a, const Run &b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
     std::vector<Run> out;
+    bool mergeOverlaps = overlaps_ == Overlaps::drawOnce;
     for (const Run &r : sorted) {
-        if (!out.empty() && out.back().y == r.y && r.x1 <= out.back().x2)
+        bool joins = !out.empty() && out.back().y == r.y &&
+                     (mergeOverlaps ? r.x1 <= out.back().x2 : r.x1 == out.back().x2);
+        if (joins)
             out.back().x2 = std::max(out.back().x2, r.x2);
         else
             out.push_back(r);

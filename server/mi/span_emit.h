@@ -2,9 +2,11 @@
 // the GC's own FillSpans slot.  Every shape routine rasterises into a
 // Coverage in screen coordinates, limited to the clip box, so that huge or
 // far-off requests cost no more than the visible area and no coordinate
-// leaves the 16-bit range.  A Coverage merges what it collects, so a pixel
-// covered by several parts of one request (joins, caps, crossing segments)
-// is drawn once.
+// leaves the 16-bit range.  A Coverage normally merges what it collects, so
+// a pixel covered by several parts of one request (joins, caps, crossing
+// segments of a wide line) is drawn once; thin lines keep their overlaps,
+// since the protocol draws a pixel of a thin line as many times as the
+// line passes over it (crossings cancel under xor).
 #pragma once
 
 #include <cstdint>
@@ -49,7 +51,9 @@ ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC);
 // Pixels of one request, screen coordinates, as runs on rows.
 class Coverage {
 public:
-    explicit Coverage(const ClipBox &clip) : clip_(clip) {}
+    enum class Overlaps { drawOnce, drawEach };
+    explicit Coverage(const ClipBox &clip, Overlaps overlaps = Overlaps::drawOnce)
+        : clip_(clip), overlaps_(overlaps) {}
 
     const ClipBox &clip() const { return clip_; }
     // Adds pixels x1 <= x < x2 of row y; the part outside the clip box is
@@ -59,8 +63,8 @@ public:
     bool empty() const { return runs_.empty(); }
     void clear() { runs_.clear(); }
 
-    // The runs sorted by row and column, overlapping and touching runs
-    // merged.
+    // The runs sorted by row and column, touching runs merged, and so are
+    // overlapping ones unless each overlap is to be drawn.
     struct Run {
         int y, x1, x2;
     };
@@ -71,6 +75,7 @@ public:
 
 private:
     ClipBox clip_;
+    Overlaps overlaps_;
     std::vector<Run> runs_;
 };
 
@@ -106,17 +111,5 @@ private:
     uint32_t oldFg_ = 0;
     int oldAlu_ = 0, oldFill_ = 0;
 };
-
-// Integer division rounding toward negative and positive infinity.
-inline long floorDiv(long n, long d) {
-    if (d < 0) n = -n, d = -d;
-    long q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-inline long ceilDiv(long n, long d) {
-    if (d < 0) n = -n, d = -d;
-    long q = n / d;
-    return (n % d != 0 && n > 0) ? q + 1 : q;
-}
 
 }  // namespace em8::draw

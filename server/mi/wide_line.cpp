@@ -126,10 +126,12 @@ extern "C" void miWideLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXP
     using namespace em8::draw;
     recordCall("miWideLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
-    Coverage cov(clipExtents(pDraw, pGC));
+    bool thin = pGC->lineWidth == 0;
+    Coverage cov(clipExtents(pDraw, pGC),
+                 thin ? Coverage::Overlaps::drawEach : Coverage::Overlaps::drawOnce);
     if (cov.clip().empty()) return;
     std::vector<PointL> path = screenPoints(pDraw, pGC, mode, npt, pptInit);
-    if (pGC->lineWidth == 0) {
+    if (thin) {
         zeroPolyline(path, pGC->capStyle == CapNotLast, cov);
     } else {
         bool closed = path.size() > 2 && path.front() == path.back();

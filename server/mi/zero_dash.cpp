@@ -1,9 +1,50 @@
 #include "mi/zero_dash.h"
 
+#include <unordered_set>
+
 #include "mi/dash_pattern.h"
 #include "mi/zero_line.h"
 
 namespace em8::draw {
+namespace {
+
+// The pixels of a dashed thin path, drawn in batches: even dashes first,
+// then odd ones.  A pixel crossed again shows the dash drawn later, so
+// when an even dash comes to a pixel that a waiting odd dash covers, what
+// waits is drawn first.
+class DashBatches {
+public:
+    DashBatches(DrawablePtr pDraw, GCPtr pGC, const ClipBox &clip, bool doubleDash)
+        : pDraw_(pDraw), pGC_(pGC), doubleDash_(doubleDash),
+          on_(clip, Coverage::Overlaps::drawEach), off_(clip, Coverage::Overlaps::drawEach) {}
+
+    void add(long x, long y, bool even) {
+        uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) |
+                       static_cast<uint32_t>(x);
+        if (even) {
+            if (offPixels_.contains(key)) flush();
+            on_.addPixel(x, y);
+        } else if (doubleDash_) {
+            off_.addPixel(x, y);
+            offPixels_.insert(key);
+        }
+    }
+    void flush() {
+        fillDashCoverages(pDraw_, pGC_, on_, off_);
+        on_.clear();
+        off_.clear();
+        offPixels_.clear();
+    }
+
+private:
+    DrawablePtr pDraw_;
+    GCPtr pGC_;
+    bool doubleDash_;
+    Coverage on_, off_;
+    std::unordered_set<uint64_t> offPixels_;
+};
+
+}  // namespace
 
 void fillDashCoverages(DrawablePtr pDraw, GCPtr pGC, const Coverage &on, const Coverage &off) {
     on.fill(pDraw, pGC);
@@ -25,26 +66,24 @@ void drawZeroDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointL> &p
     if (clip.empty() || path.size() < 2) return;
     bool capNotLast = pGC->capStyle == CapNotLast;
     DashPattern dashes(pGC);
-    Coverage on(clip), off(clip);
     if (dashes.solid()) {
+        Coverage on(clip, Coverage::Overlaps::drawEach);
         zeroPolyline(path, capNotLast, on);
         on.fill(pDraw, pGC);
         return;
     }
-    bool doubleDash = pGC->lineStyle == LineDoubleDash;
+    DashBatches batches(pDraw, pGC, clip, pGC->lineStyle == LineDoubleDash);
+    bool lastPoint = drawsLastPoint(path, capNotLast);
     long base = 0;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         bool last = i + 2 == path.size();
-        zeroSegment(path[i], path[i + 1], last && !capNotLast, clip,
+        zeroSegment(path[i], path[i + 1], last && lastPoint, clip,
                     [&](long x, long y, long step) {
-                        if (dashes.indexAt(base + step) % 2 == 0)
-                            on.addPixel(x, y);
-                        else if (doubleDash)
-                            off.addPixel(x, y);
+                        batches.add(x, y, dashes.indexAt(base + step) % 2 == 0);
                     });
         base += zeroSegmentSteps(path[i], path[i + 1]);
     }
-    fillDashCoverages(pDraw, pGC, on, off);
+    batches.flush();
 }
 
 }  // namespace em8::draw

@@ -1,10 +1,10 @@
 // Thin (zero-width) lines.  The pixels of a segment from a to b: along the
 // major axis (x when |dx| >= |dy|) every column from a to b, and on the
 // minor axis the coordinate of the true line rounded to the nearest pixel.
-// A true coordinate exactly half-way between two pixels goes to the
-// smaller one (up for x-major lines, left for y-major lines), whatever the
-// direction, so a segment drawn from a to b and from b to a touches the
-// same pixels apart from which end point the cap rule leaves out.
+// A true coordinate exactly half-way between two pixels goes to the one
+// nearer b (the line steps as soon as it may), as real servers draw it; so
+// a line drawn from b to a can differ from one drawn from a to b at ties,
+// which the protocol allows for thin lines.
 #pragma once
 
 #include <algorithm>
@@ -45,9 +45,10 @@ void zeroSegment(PointL a, PointL b, bool includeLast, const ClipBox &clip, Visi
         s0 = std::max(s0, major0 - (hi - 1)), s1 = std::min(s1, major0 - lo);
     for (long s = s0; s <= s1; ++s) {
         long t = s * dir;
-        // minor = nearest to minor0 + dMinor * t / dMajor, halves down:
-        // ceil(v - 1/2) with everything doubled to stay in integers.
-        long minor = ceilDiv(2 * minor0 * dMajor + 2 * dMinor * t - dMajor, 2 * dMajor);
+        // minor = minor0 + dMinor * s / |dMajor| rounded, halves away
+        // from minor0, in integers.
+        long n = std::labs(dMinor) * s, d = std::labs(dMajor);
+        long minor = minor0 + (dMinor < 0 ? -1 : 1) * ((2 * n + d) / (2 * d));
         long major = major0 + t;
         if (xMajor)
             visit(major, minor, s);
@@ -61,9 +62,17 @@ inline long zeroSegmentSteps(PointL a, PointL b) {
     return std::max(std::labs(b.x - a.x), std::labs(b.y - a.y));
 }
 
+// Whether a thin path draws its own end point: not for CapNotLast, and not
+// when the path is closed (its last line joins its first, whose first
+// point is drawn already).
+inline bool drawsLastPoint(const std::vector<PointL> &path, bool capNotLast) {
+    bool closed = path.size() > 2 && path.front() == path.back();
+    return !capNotLast && !closed;
+}
+
 // Rasterises a thin polyline (screen coordinates) into the coverage; each
 // segment leaves out its end point, which the next one begins with; the
-// path's own end point is drawn unless capNotLast.
+// path's own end point is drawn as drawsLastPoint says.
 void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &cov);
 
 }  // namespace em8::draw

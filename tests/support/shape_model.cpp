@@ -45,7 +45,7 @@ std::string PixelMask::ascii() const {
 }
 
 Inside decide(const PointTest &test, long px, long py) {
-    double cx = double(px) + 0.5, cy = double(py) + 0.5;
+    double cx = double(px), cy = double(py);
     bool c = test(cx, cy);
     const double e = 1e-7;
     if (test(cx + e, cy) != c || test(cx - e, cy) != c || test(cx, cy + e) != c ||
@@ -96,56 +96,66 @@ std::vector<Pt> bresenham(Pt a, Pt b) {
     std::vector<Pt> out;
     long dx = b.x - a.x, dy = b.y - a.y;
     bool xMajor = std::labs(dx) >= std::labs(dy);
-    // Walk along the major axis in increasing order, then put the pixels
-    // back in the order a to b.
-    Pt s = a, e = b;
-    bool reversed = xMajor ? dx < 0 : dy < 0;
-    if (reversed) std::swap(s, e);
-    long dMaj = xMajor ? e.x - s.x : e.y - s.y;  // >= 0
-    long dMin = xMajor ? e.y - s.y : e.x - s.x;  // any sign
-    long minor = xMajor ? s.y : s.x;
-    long err = 0;  // 2 * dMaj * (true minor - minor)
-    for (long i = 0; i <= dMaj; ++i) {
-        long major = (xMajor ? s.x : s.y) + i;
+    long dMaj = std::labs(xMajor ? dx : dy), dMin = std::labs(xMajor ? dy : dx);
+    long majStep = (xMajor ? dx : dy) < 0 ? -1 : 1, minStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    long major = xMajor ? a.x : a.y, minor = xMajor ? a.y : a.x;
+    long err = 0;  // 2 * dMaj * (distance of the true line from minor, towards b)
+    for (long i = 0; i <= dMaj; ++i, major += majStep) {
         out.push_back(xMajor ? Pt{major, minor} : Pt{minor, major});
         err += 2 * dMin;
-        // More than half a pixel off: step.  Exactly half: the smaller
-        // coordinate, which is the step when going down, not going up.
-        if (err > dMaj) minor += 1, err -= 2 * dMaj;
-        if (err <= -dMaj && dMin < 0) minor -= 1, err += 2 * dMaj;
+        // Half a pixel off or more: step (a tie goes towards b).
+        if (err >= dMaj && dMaj > 0) minor += minStep, err -= 2 * dMaj;
     }
-    if (reversed) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<PathPixel> zeroPathPixels(const std::vector<Pt> &path, bool capNotLast) {
+    std::vector<PathPixel> out;
+    bool closed = path.size() > 2 && path.front().x == path.back().x &&
+                  path.front().y == path.back().y;
+    long pos = 0;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        std::vector<Pt> px = bresenham(path[i], path[i + 1]);
+        bool last = i + 2 == path.size();
+        size_t n = px.size() - ((last && !capNotLast && !closed) ? 0 : 1);
+        for (size_t k = 0; k < n; ++k) out.push_back({px[k], pos + long(k)});
+        pos += long(px.size()) - 1;
+    }
     return out;
 }
 
 PixelMask zeroPolylineModel(int w, int h, const std::vector<Pt> &path, bool capNotLast) {
-    DashMasks m = zeroDashModel(w, h, path, capNotLast, {}, 0);
-    return m.on;
+    PixelMask m(w, h);
+    for (const PathPixel &p : zeroPathPixels(path, capNotLast)) m.set(p.at.x, p.at.y);
+    return m;
+}
+
+PixelMask zeroPolylineXorModel(int w, int h, const std::vector<Pt> &path, bool capNotLast) {
+    PixelMask m(w, h);
+    for (const PathPixel &p : zeroPathPixels(path, capNotLast))
+        m.set(p.at.x, p.at.y, !m.get(p.at.x, p.at.y));
+    return m;
 }
 
 DashMasks zeroDashModel(int w, int h, const std::vector<Pt> &path, bool capNotLast,
-                        const std::vector<int> &dashList, int offset) {
+                        const std::vector<int> &dashList, int offset, bool doubleDash) {
     DashMasks m{PixelMask(w, h), PixelMask(w, h)};
     std::vector<int> dashes = dashList;
     if (dashes.size() % 2) dashes.insert(dashes.end(), dashList.begin(), dashList.end());
     long period = 0;
     for (int d : dashes) period += d;
-    long pos = 0;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        std::vector<Pt> px = bresenham(path[i], path[i + 1]);
-        bool last = i + 2 == path.size();
-        size_t n = px.size() - ((last && !capNotLast) ? 0 : 1);
-        for (size_t k = 0; k < n; ++k) {
-            bool on = true;
-            if (period > 0) {
-                long p = (offset + pos + long(k)) % period;
-                size_t d = 0;
-                while (p >= dashes[d]) p -= dashes[d++];
-                on = d % 2 == 0;
-            }
-            (on ? m.on : m.off).set(px[k].x, px[k].y);
+    for (const PathPixel &px : zeroPathPixels(path, capNotLast)) {
+        bool on = true;
+        if (period > 0) {
+            long p = (offset + px.pos) % period;
+            size_t d = 0;
+            while (p >= dashes[d]) p -= dashes[d++];
+            on = d % 2 == 0;
         }
-        pos += long(px.size()) - 1;
+        // The pixel shows the dash drawn last; odd dashes of LineOnOffDash
+        // draw nothing.
+        (on ? m.on : m.off).set(px.at.x, px.at.y);
+        if (on || doubleDash) (on ? m.off : m.on).set(px.at.x, px.at.y, false);
     }
     return m;
 }

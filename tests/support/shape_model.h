@@ -3,7 +3,8 @@
 // reads the frame buffer back.  Models work in the window's (drawable)
 // coordinates and test every pixel on its own: Bresenham's error-term walk
 // for thin lines, a crossing count for polygons, distances for wide lines,
-// implicit equations and angles for arcs.
+// implicit equations and angles for arcs.  Pixel (x, y) is centred on the
+// point (x, y): the protocol's coordinates coincide with pixel centres.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,18 +63,30 @@ struct Pt {
     long x, y;
 };
 // The pixels of a thin segment, both ends included, in order from a to b:
-// Bresenham's error-term walk, a tie going to the smaller minor coordinate.
+// Bresenham's error-term walk from a, a tie stepping towards b (as real
+// servers draw them, observed on one).
 std::vector<Pt> bresenham(Pt a, Pt b);
-// A thin polyline: every segment without its end point, the final end
-// point unless capNotLast.
+// Every pixel a thin polyline draws, in drawing order, with its position
+// along the path in pixel steps: every segment without its end point; the
+// final end point unless capNotLast or the path is closed (its last line
+// joins its first).  A pixel crossed twice comes twice.
+struct PathPixel {
+    Pt at;
+    long pos;
+};
+std::vector<PathPixel> zeroPathPixels(const std::vector<Pt> &path, bool capNotLast);
+// The pixels of a thin polyline, and what it leaves under GXxor (the
+// pixels drawn an odd number of times).
 PixelMask zeroPolylineModel(int w, int h, const std::vector<Pt> &path, bool capNotLast);
-// Thin dashes: each pixel's position along the path in pixel steps picks
-// the dash; on = even dashes, off = odd ones.
+PixelMask zeroPolylineXorModel(int w, int h, const std::vector<Pt> &path, bool capNotLast);
+// Thin dashes: each pixel's position along the path picks the dash; on =
+// even dashes, off = odd ones; a pixel crossed again shows the later one
+// (an odd dash of LineOnOffDash, drawing nothing, leaves it as it was).
 struct DashMasks {
     PixelMask on, off;
 };
 DashMasks zeroDashModel(int w, int h, const std::vector<Pt> &path, bool capNotLast,
-                        const std::vector<int> &dashes, int offset);
+                        const std::vector<int> &dashes, int offset, bool doubleDash = true);
 
 // ---- filled shapes ------------------------------------------------------------
 
