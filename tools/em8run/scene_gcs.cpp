@@ -137,10 +137,22 @@ void Scene::readGcAttributes(SceneArgs &a, ScreenPtr pScreen, uint32_t &mask,
         mask |= GCDashList;
         v.dashes.assign(list->begin(), list->end());
     }
+    if (auto s = a.option("font")) {
+        mask |= GCFont;
+        v.font = fontArg(*s);
+    }
     if (auto s = a.option("arc-mode")) {
         mask |= GCArcMode;
         v.arcMode = choice("arc-mode", *s, {{"chord", ArcChord}, {"pie-slice", ArcPieSlice}});
     }
+}
+
+FontPtr Scene::fontArg(const std::string &name) {
+    if (auto it = fonts_.find(name); it != fonts_.end()) return it->second;
+    srv::OpenFontResult r = srv::OpenFont(name);
+    if (!r.font) throw RunError("no font named '" + name + "' on the font path");
+    fonts_.emplace(name, r.font);
+    return r.font;
 }
 
 void Scene::cmdGc(SceneArgs &a) {

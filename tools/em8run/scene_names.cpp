@@ -43,7 +43,10 @@ bool reservedName(const std::string &name) {
 
 Scene::Scene() = default;
 
-Scene::~Scene() { em8::server::ResetServer(); }
+Scene::~Scene() {
+    for (const auto &[name, font] : fonts_) em8::server::CloseFont(font);
+    em8::server::ResetServer();
+}
 
 const std::map<std::string, Scene::Request, std::less<>> &Scene::requests() {
     const std::vector<std::string_view> kGcAttributes = {
@@ -51,7 +54,7 @@ const std::map<std::string, Scene::Request, std::less<>> &Scene::requests() {
         "line-style", "cap-style",      "join-style",         "fill-style",  "fill-rule",
         "tile",       "stipple",        "ts-origin",          "subwindow-mode",
         "graphics-exposures",           "clip-origin",        "clip-mask",   "dash-offset",
-        "dashes",     "arc-mode"};
+        "dashes",     "arc-mode",       "font"};
     static const std::map<std::string, Request, std::less<>> table = {
         {"screen", {&Scene::cmdScreen, {"stride", "background"}}},
         {"reset", {&Scene::cmdReset, {}}},

@@ -166,7 +166,11 @@ private:
     ColormapPtr colormapFromXwd(ScreenPtr pScreen, const struct XwdImage &image);
     void putXwd(WindowPtr pWin, const struct XwdImage &image);
 
+    // A system font by name (font=), opened once and closed with the scene.
+    FontPtr fontArg(const std::string &name);
+
     std::map<std::string, SceneObject, std::less<>> objects_;
+    std::map<std::string, FontPtr> fonts_;
     std::map<std::string, uint64_t> requestCounts_;
     std::string baseDir_ = ".";
     int64_t work_ = 0;
