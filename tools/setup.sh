@@ -11,6 +11,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     libpixman-1-dev  # region code under the substitute server; benchmark comparison
     libpng-dev       # PNG output of em8run
+    libfreetype-dev zlib1g-dev  # font files of the substitute server
+    xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
     libgtest-dev libgmock-dev googletest  # tests
     libbenchmark-dev  # micro-benchmarks
     libsdl2-dev       # benchmark comparison
