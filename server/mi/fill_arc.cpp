@@ -21,6 +21,12 @@ public:
         arcSide_ = side(mx, my) >= 0 ? 1 : -1;
     }
     bool inside(double u, double v) const {
+        // A centre exactly on a radius or on the chord belongs to the
+        // region when the region lies to its right, or (on a horizontal
+        // edge) below it: the test looks a hair to the right and a far
+        // smaller hair down.
+        u += 1e-7;
+        v -= 1e-12;
         if (chord_) return side(u, v) * arcSide_ > 0;
         // The parameter angle of the point, from the start of the arc.
         double t = std::atan2(v / g_.ry, u / g_.rx) - g_.start;
@@ -48,11 +54,10 @@ void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
     PartialArcTest test(g, arcMode);
     for (long row = firstRow; row < endRow; ++row) {
         double v = g.cy - static_cast<double>(row);
-        double q = 1 - (v / g.ry) * (v / g.ry);
-        if (q <= 0) continue;
-        double half = g.rx * std::sqrt(q);
-        long x1 = std::max(firstColumnFrom(g.cx - half), clip.x1);
-        long x2 = std::min(firstColumnFrom(g.cx + half), clip.x2);
+        ColumnRun run = ellipseRow(g.cx, g.rx, 1 - (v / g.ry) * (v / g.ry), v > 0);
+        long x1 = std::max(run.x1, clip.x1);
+        long x2 = std::min(run.x2, clip.x2);
+        if (x1 >= x2) continue;
         if (!partial) {
             cov.addRun(row, x1, x2);
             continue;

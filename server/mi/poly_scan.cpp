@@ -95,6 +95,17 @@ void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov
     scanPolygon(std::span<const std::vector<PointF>>(&contour, 1), fillRule, cov);
 }
 
+ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre) {
+    if (std::fabs(q) <= kOnCentre) {
+        long x = firstColumnFrom(cx);
+        if (aboveCentre && std::fabs(static_cast<double>(x) - cx) <= kOnCentre) return {x, x + 1};
+        return {};
+    }
+    if (q < 0) return {};
+    double half = rx * std::sqrt(q);
+    return {firstColumnFrom(cx - half), firstColumnFrom(cx + half)};
+}
+
 void scanDisc(double cx, double cy, double r, Coverage &cov) {
     if (!(r > 0)) return;
     const ClipBox &clip = cov.clip();
@@ -102,17 +113,8 @@ void scanDisc(double cx, double cy, double r, Coverage &cov) {
     long endRow = std::min<long>(clip.y2, firstColumnFrom(cy + r) + 1);
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - cy;
-        double q = r * r - dy * dy;
-        if (std::fabs(q) <= kOnCentre) {
-            // The top of the circle on a pixel centre: the interior lies
-            // below it, and the pixel is drawn (the bottom one is not).
-            long x = firstColumnFrom(cx);
-            if (dy < 0 && std::fabs(static_cast<double>(x) - cx) <= kOnCentre) cov.addPixel(x, row);
-            continue;
-        }
-        if (q < 0) continue;
-        double half = std::sqrt(q);
-        cov.addRun(row, firstColumnFrom(cx - half), firstColumnFrom(cx + half));
+        ColumnRun run = ellipseRow(cx, r, 1 - (dy / r) * (dy / r), dy < 0);
+        cov.addRun(row, run.x1, run.x2);
     }
 }
 

@@ -27,4 +27,15 @@ void scanDisc(double cx, double cy, double r, Coverage &cov);
 // The first pixel column (or row) whose centre lies at or after x.
 long firstColumnFrom(double x);
 
+// The columns [x1, x2) of one row of a filled ellipse (a disc being one):
+// the pixels whose centres lie within rx sqrt(q) of cx, q = 1 - (dy / ry)^2
+// for the row's distance dy from the centre.  Where q is (nearly) 0, the
+// row touches the top or bottom of the curve: the pixel on the topmost
+// point is drawn when that point is a pixel centre (the interior lies
+// below it), nothing at the bottom.
+struct ColumnRun {
+    long x1 = 0, x2 = 0;
+};
+ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre);
+
 }  // namespace em8::draw
