@@ -33,6 +33,10 @@ const std::string kScreen = "screen s0 64 48\n";
 std::vector<BadScene> badScenes() {
     return {
         {"unknown command", kScreen + "frobnicate s0\n", 2, "unknown command 'frobnicate'"},
+        {"mistyped command", kScreen + "gc g s0\nfill-rectangle g s0 0 0 4 4\n", 3,
+         "unknown command 'fill-rectangle' (did you mean 'fill-rectangles'?)"},
+        {"mistyped option of a command", kScreen + "polygon g s0 shap=Convex 0 0 4 0 4 4\n", 2,
+         "unknown option shap (did you mean 'shape'?)"},
         {"unknown name", kScreen + "map w\n", 2, "unknown name 'w'"},
         {"name of another kind", kScreen + "colormap c s0 PseudoColor\nmap c\n", 3,
          "'c' is a colormap, not a window"},
@@ -148,6 +152,14 @@ struct BadCommandLine {
 TEST(CommandLineErrors, ReportTheProblemAndWriteNothing) {
     const std::vector<BadCommandLine> cases = {
         {"unknown option", {"--frobnicate", "-o", "@/out.png"}, "unknown option --frobnicate"},
+        {"mistyped option", {"--demo", "--stat", "-o", "@/out.png"},
+         "unknown option --stat (did you mean '--stats'?)"},
+        {"output of no known image type", {"--demo", "-o", "@/out.jpg"},
+         "no known image type (.png, .ppm or .pam)"},
+        {"output named like the frame buffer's type", {"--demo", "-o", "@/out.pgm"},
+         "no known image type (.png, .ppm or .pam)"},
+        {"frame buffer of no known image type", {"--demo", "--fb", "@/fb.ppm"},
+         "no known image type (.png, .pgm or .pam)"},
         {"option without value", {"--demo", "-o"}, "option -o needs a value"},
         {"screen the scene lacks", {"--demo", "--screen", "3", "-o", "@/out.png"}, "no screen 3"},
         {"screen number out of range", {"--demo", "--screen", "16", "-o", "@/out.png"},
@@ -252,6 +264,20 @@ TEST(CommandLine, SceneFromStandardInput) {
     r = runEm8run({"-", "-o", dir.file("bad.png")}, "screen s0 9 7\nmap nothing\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "<stdin>:2: unknown name 'nothing'\n");
+}
+
+TEST(CommandLine, WithoutArgumentsPrintsTheUsageAndRunsNothing) {
+    ToolResult r = runEm8run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: em8run", 0), 0u) << r.err;
+}
+
+TEST(CommandLine, ARunThatWritesNothingSaysSo) {
+    ToolResult r = runEm8run({"--demo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ran the built-in demo scene"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no image written"), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {

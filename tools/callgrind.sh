@@ -9,9 +9,9 @@
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --dev
 build=${EM8_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DEM8_BENCH=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEM8_BENCH=ON >/dev/null
 ninja -C "$build" -j "${EM8_JOBS:-$(nproc)}" em8_bench_translate >/dev/null
 bench="$build/bench/em8_bench_translate"
 

@@ -1,35 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing, benchmarking and
-# fuzzing need, when any is missing.  Quiet when everything is present.
+# Installs the Debian packages that are missing, quietly when none is.
 # Runs as root (CI) or through sudo for a user.
 #
-#   tools/setup.sh               build, test, benchmark and fuzz tools
+#   tools/setup.sh               what building and running needs (the demo)
+#   tools/setup.sh --dev         also what testing, benchmarking and fuzzing need
 #   tools/setup.sh --fixtures    also what tools/make-xwd-fixtures.sh needs
 set -euo pipefail
 
+# Building the module, the substitute server, em8run and Xem8.
 packages=(
     cmake ninja-build g++ pkg-config
-    libpixman-1-dev  # region code under the substitute server; benchmark comparison
-    libpng-dev       # PNG output of em8run
+    libpixman-1-dev  # regions of the substitute server
     libfreetype-dev zlib1g-dev  # font files of the substitute server
     xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
+    libpng-dev       # PNG output of em8run and Xem8
+    libxcb1-dev      # the X11 wire structures of Xem8
+)
+dev_packages=(
     libgtest-dev libgmock-dev googletest  # tests
+    xvfb libx11-dev   # the drawing tests against a real 8-bit server
     libbenchmark-dev  # micro-benchmarks
     libsdl2-dev       # benchmark comparison
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases
-    xvfb libx11-dev   # the drawing test against a real 8-bit server
 )
 
 for arg in "$@"; do
     case "$arg" in
+        --dev) packages+=("${dev_packages[@]}") ;;
         --fixtures) packages+=(xvfb x11-apps x11-xserver-utils) ;;
         -h | --help)
             sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
-            echo "setup.sh: unknown option: $arg" >&2
+            echo "setup.sh: unknown option: $arg (known: --dev, --fixtures, --help)" >&2
             exit 2
             ;;
     esac

@@ -15,7 +15,7 @@ set -uo pipefail
 
 cd "$(dirname "$0")/.."
 root=$PWD
-tools/setup.sh || exit 1
+tools/setup.sh --dev || exit 1
 
 jobs=${EM8_JOBS:-$(nproc)}
 fuzz_runs=${EM8_FUZZ_RUNS:-20000}

@@ -14,8 +14,8 @@ TEST(PublicHeader, LeavesTestingNamesAlone) {
     EXPECT_THAT(EM8TO24_MAXSCREENS, testing::Eq(16));
     ScreenRec screen{};
     screen.myNum = EM8TO24_MAXSCREENS - 1;
-    screen.CreateGC = em8to24CreateGC;
     EXPECT_EQ(screen.myNum, 15);
+    static_assert(std::is_same_v<decltype(&em8to24CreateGC), decltype(ScreenRec::CreateGC)>);
     static_assert(std::is_same_v<decltype(em8to24GCPrivRec::FillSpans), FillSpansProc>);
     static_assert(std::is_same_v<decltype(&em8to24ValidateGC), decltype(GCFuncs::ValidateGC)>);
 }

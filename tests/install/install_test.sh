@@ -16,7 +16,10 @@ flags=("$@")
 work=$(mktemp -d)
 xem8_pid=
 cleanup() {
-    [[ -n $xem8_pid ]] && kill "$xem8_pid" 2>/dev/null && wait "$xem8_pid" 2>/dev/null
+    if [[ -n $xem8_pid ]]; then
+        kill "$xem8_pid" 2>/dev/null
+        wait "$xem8_pid" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -84,5 +87,11 @@ if [[ -x $prefix/bin/Xem8 ]]; then
     done
     [[ -e /tmp/.X11-unix/X$display ]] || { cat "$work/xem8.log"; fail "Xem8 opened no socket"; }
     echo "installed Xem8 started on :$display"
+    # It ends cleanly when told to (a sanitizer report at exit is a failure).
+    kill "$xem8_pid"
+    status=0
+    wait "$xem8_pid" || status=$?
+    xem8_pid=
+    [[ $status -eq 0 ]] || { head -c 4000 "$work/xem8.log"; fail "Xem8 ended with status $status"; }
 fi
 echo "install test ok"
