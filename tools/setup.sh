@@ -15,10 +15,12 @@ packages=(
     xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
     libpng-dev       # PNG output of em8run and Xem8
     libxcb1-dev      # the X11 wire structures of Xem8
+    x11-apps xterm   # the clients tools/xem8-demo.sh runs on Xem8
 )
 dev_packages=(
     libgtest-dev libgmock-dev googletest  # tests
     xvfb libx11-dev   # the drawing tests against a real 8-bit server
+    x11-utils x11-xserver-utils  # Debian's clients in the acceptance of Xem8
     libbenchmark-dev  # micro-benchmarks
     libsdl2-dev       # benchmark comparison
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)

@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# Xem8 with Debian's clients, unmodified.  Each case starts a fresh Xem8 and
+# a fresh Xvfb at depth 8 (the reference: a real 8-bit server), runs the same
+# clients on both with fixed geometries, waits until the screen is stable
+# and checks:
+#   - the clients run (exit status; what xdpyinfo lists);
+#   - Xem8's 24-bit target is the colormap translation of its 8-bit screen,
+#     each window through its own colormap (target_check);
+#   - the 8-bit screens agree pixel by pixel (xwd -root on both,
+#     xwd_compare): exactly for cases drawn with fills, copies, images,
+#     points and windows; lines, arcs and polygons are only reported.
+#
+# usage: acceptance.sh --xem8 PATH --tools DIR [--work DIR] CASE...
+#        acceptance.sh --list
+# Exit status 0 when every case passes its checks, 1 otherwise, 2 on a
+# usage error or a missing program.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures=$here/../../fixtures/xwd
+geometry=400x300
+cases=(info xsetroot_solid xsetroot_mod xsetroot_bitmap xlogo xeyes ico oclock xclock xwud_two_colormaps xwd_round_trip)
+
+xem8= tools= work=
+selected=()
+while [[ $# -gt 0 ]]; do
+    case $1 in
+        --xem8) xem8=$2; shift 2 ;;
+        --tools) tools=$2; shift 2 ;;
+        --work) work=$2; shift 2 ;;
+        --list) printf '%s\n' "${cases[@]}"; exit 0 ;;
+        -*) echo "acceptance.sh: unknown option $1" >&2; exit 2 ;;
+        *) selected+=("$1"); shift ;;
+    esac
+done
+[[ -x $xem8 && -x $tools/target_check ]] || { echo "acceptance.sh: needs --xem8 PATH and --tools DIR" >&2; exit 2; }
+[[ ${#selected[@]} -gt 0 ]] || selected=("${cases[@]}")
+
+# The clients come from Debian's packages; install them when missing.
+needed=(Xvfb xdpyinfo xwininfo xprop xlsatoms xsetroot xlogo xeyes ico oclock xclock xwd xwud)
+for p in "${needed[@]}"; do
+    command -v "$p" >/dev/null && continue
+    "$here/../../../tools/setup.sh" --dev || exit 2
+    break
+done
+for p in "${needed[@]}"; do
+    command -v "$p" >/dev/null || { echo "acceptance.sh: $p is not installed" >&2; exit 2; }
+done
+
+if [[ -z $work ]]; then
+    work=$(mktemp -d /tmp/xem8-acceptance.XXXXXX)
+fi
+mkdir -p "$work"
+
+# --- servers and clients, each stopped by its pid -------------------------
+
+server_pids=()
+client_pids=()
+
+stop_clients() {
+    local p
+    for p in "${client_pids[@]}"; do kill -CONT "$p" 2>/dev/null; kill "$p" 2>/dev/null; done
+    for p in "${client_pids[@]}"; do wait "$p" 2>/dev/null; done
+    client_pids=()
+}
+stop_servers() {
+    local p
+    for p in "${server_pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${server_pids[@]}"; do wait "$p" 2>/dev/null; done
+    server_pids=()
+}
+trap 'stop_clients; stop_servers' EXIT
+
+# start_server NAME PROGRAM ARGS...: on a free display (-displayfd); sets
+# display and pid.
+start_server() {
+    local name=$1 program=$2
+    shift 2
+    local fdfile=$work/$name.displayfd
+    : >"$fdfile"
+    "$program" "$@" -displayfd 3 3>"$fdfile" >"$work/$name.log" 2>&1 &
+    pid=$!
+    server_pids+=("$pid")
+    local i
+    for ((i = 0; i < 200; ++i)); do
+        [[ -s $fdfile ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    display=:$(head -n1 "$fdfile")
+    [[ $display != : ]]
+}
+
+# launch CMD...: a client in the background on $DISPLAY.
+launch() {
+    "$@" >>"$work/clients.log" 2>&1 &
+    client_pids+=("$!")
+}
+# run CMD...: a client to completion on $DISPLAY; a failure fails the case.
+run() {
+    "$@" >>"$work/clients.log" 2>&1
+    local status=$?
+    [[ $status -eq 0 ]] || failures+=("$* failed (exit $status)")
+}
+alive_clients() {
+    local p
+    for p in "${client_pids[@]}"; do
+        kill -0 "$p" 2>/dev/null || failures+=("a client exited early (pid $p)")
+    done
+}
+
+# --- the cases: each runs its clients on $DISPLAY -------------------------
+# exact=1 when everything it draws is fills, copies, images, points and
+# windows (the pixels must agree with Xvfb exactly).
+
+case_info() {
+    exact=1
+    run xdpyinfo
+    xdpyinfo >"$work/xdpyinfo.txt" 2>&1
+    local classes
+    classes=$(awk '/^    class:/ {print $2}' "$work/xdpyinfo.txt" | sort -u | tr '\n' ' ')
+    [[ $classes == "DirectColor GrayScale PseudoColor StaticColor StaticGray TrueColor " ]] ||
+        failures+=("xdpyinfo lists the visual classes: $classes")
+    local default
+    default=$(awk '/default visual id:/ {id = $4} /visual id:/ && $3 == id {getline; print $2; exit}' "$work/xdpyinfo.txt")
+    [[ $default == PseudoColor ]] || failures+=("xdpyinfo: default visual class is '$default'")
+    grep -q 'depth of root window: *8 planes' "$work/xdpyinfo.txt" || failures+=("xdpyinfo: the root is not 8 planes deep")
+    run xwininfo -root -tree
+    run xprop -root
+    run xlsatoms
+}
+case_xsetroot_solid() { exact=1; run xsetroot -solid red; }
+case_xsetroot_mod() { exact=1; run xsetroot -mod 4 4 -fg orange -bg '#204080'; }
+case_xsetroot_bitmap() { exact=1; run xsetroot -bitmap "$here/tile.xbm" -fg yellow -bg '#400040'; }
+case_xlogo() { exact=0; launch xlogo -geometry 200x150+30+40; }
+# The pointer stays where servers put it at start: the centre of the screen.
+case_xeyes() { exact=0; launch xeyes +shape +render +present -geometry 180x120+20+30; }
+# Stopped on its third frame: each frame is a second apart.
+case_ico() {
+    exact=0
+    local pid
+    if pid=$("$tools/screen_watch" -frames 3 -timeout 20 -- ico -faces -sleep 1 -geometry 220x180+10+10 \
+        2>>"$work/clients.log"); then
+        client_pids+=("$pid")
+    else
+        failures+=("ico: three frames were not seen")
+    fi
+}
+case_oclock() { exact=0; launch oclock -noshape -geometry 160x160+40+20; }
+# Its hands move: checked on the target alone, compared with Xvfb for the record.
+case_xclock() { exact=0; launch xclock -analog -norender -update 60 -geometry 160x160+40+20; }
+case_xwud_two_colormaps() {
+    exact=1
+    launch xwud -new -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +20+30
+    launch xwud -new -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +60+70
+}
+# The root dumped, shown again at the same place with its own pixel values,
+# dumped again: the same pixels.
+case_xwd_round_trip() {
+    exact=1
+    run xsetroot -mod 3 5 -fg orange -bg '#202040'
+    launch xwud -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +50+40
+    "$tools/screen_watch" -stable 300 -timeout 10 || failures+=("the screen did not settle")
+    local dump=$work/$side.round-trip.xwd
+    xwd -root -silent >"$dump" || failures+=("xwd -root failed")
+    launch xwud -raw -noclick -in "$dump" -geometry +0+0
+}
+
+# --- running a case on both servers ---------------------------------------
+
+declare -A target_result compare_result verdict
+
+run_case() {
+    local name=$1
+    failures=()
+    rm -f "$work/clients.log"
+    local shot=$work/$name.png
+    start_server "$name.xem8" "$xem8" -screen 0 "$geometry" -shot "$shot" ||
+        { failures+=("Xem8 did not start: $(tail -n3 "$work/$name.xem8.log")"); }
+    local xem8_display=$display xem8_pid=$pid
+    start_server "$name.xvfb" Xvfb -screen 0 "${geometry}x8" -nolisten tcp -extension RENDER ||
+        { failures+=("Xvfb did not start"); }
+    local xvfb_display=$display
+
+    local side
+    for side in xem8 xvfb; do
+        [[ ${#failures[@]} -eq 0 ]] || break
+        local d=${side}_display
+        export DISPLAY=${!d}
+        "case_$name"
+        "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
+        alive_clients
+        xwd -root -silent >"$work/$name.$side.xwd" || failures+=("xwd -root on $side failed")
+    done
+    unset DISPLAY
+
+    target_result[$name]=-
+    compare_result[$name]=-
+    if [[ ${#failures[@]} -eq 0 ]]; then
+        local out
+        out=$("$tools/target_check" -display "$xem8_display" -pid "$xem8_pid" -shot "$shot" \
+            -diff "$work/$name.target-diff.png")
+        local status=$?
+        echo "  $out"
+        target_result[$name]=$(sed -n '1s/.*: \([0-9]* of [0-9]*\) pixels differ.*/\1 differ/p' <<<"$out")
+        [[ $status -eq 0 ]] || failures+=("the target is not the translation of the screen")
+
+        out=$("$tools/xwd_compare" -label "$name" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd")
+        status=$?
+        echo "  against Xvfb: $out"
+        compare_result[$name]=$(sed -n 's/.*(\([0-9.]*%\)).*/\1/p' <<<"$out")
+        if [[ $status -ne 0 && $exact -eq 1 ]]; then
+            failures+=("the 8-bit screen differs from Xvfb's")
+        fi
+        if [[ $name == xwd_round_trip ]]; then
+            out=$("$tools/xwd_compare" -label "round trip" "$work/xem8.round-trip.xwd" "$work/$name.xem8.xwd")
+            status=$?
+            echo "  $out"
+            [[ $status -eq 0 ]] || failures+=("xwd -root, xwud, xwd -root: the pixels changed")
+        fi
+    fi
+    stop_clients
+    stop_servers
+    local f
+    for f in "${failures[@]}"; do echo "  FAILED: $f"; done
+    if [[ ${#failures[@]} -gt 0 && -s $work/clients.log ]]; then
+        sed 's/^/    | /' "$work/clients.log" | tail -n 15
+    fi
+    if [[ ${#failures[@]} -eq 0 ]]; then verdict[$name]=pass; else verdict[$name]=FAIL; fi
+}
+
+failed=0
+for name in "${selected[@]}"; do
+    if ! declare -F "case_$name" >/dev/null; then
+        echo "acceptance.sh: unknown case $name (--list lists them)" >&2
+        exit 2
+    fi
+    echo "== $name"
+    run_case "$name"
+    [[ ${verdict[$name]} == pass ]] || failed=1
+done
+
+echo
+printf '%-20s %-26s %-12s %s\n' case "target (check 3)" "vs Xvfb" result
+for name in "${selected[@]}"; do
+    printf '%-20s %-26s %-12s %s\n' "$name" "${target_result[$name]}" "${compare_result[$name]}" "${verdict[$name]}"
+done
+echo "artefacts: $work"
+exit $failed

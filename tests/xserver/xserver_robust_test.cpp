@@ -1,0 +1,227 @@
+// A client that misbehaves harms nobody else: requests cut short by a
+// closed socket, garbage after a valid set-up, set-ups that are not, lengths
+// that lie, and many clients coming and going leave the server running and
+// a well-behaved client's windows where they were, their pixels unchanged.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xcb/bigreq.h>
+
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "support/raw_client.h"
+#include "support/server_process.h"
+
+namespace {
+
+using em8::test::RawClient;
+using em8::test::ServerProcess;
+
+// Bytes a misbehaving client sends; set-up first when afterSetUp.
+struct Abuse {
+    const char *name;
+    bool afterSetUp;
+    std::function<std::vector<uint8_t>(const RawClient &)> bytes;
+    bool dropped;  // the server must close the connection
+};
+
+template <class T>
+std::vector<uint8_t> bytesOf(const T &v) {
+    std::vector<uint8_t> b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+}
+
+std::vector<uint8_t> randomBytes(unsigned seed, size_t n) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> b(n);
+    for (auto &x : b) x = static_cast<uint8_t>(random());
+    return b;
+}
+
+std::vector<uint8_t> halfCreateWindow(const RawClient &c) {
+    xcb_create_window_request_t q{};
+    q.major_opcode = XCB_CREATE_WINDOW;
+    q.length = c.wire<uint16_t>(10);  // two values announced, none sent
+    q.value_mask = c.wire<uint32_t>(XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK);
+    auto b = bytesOf(q);
+    b.resize(b.size() / 2);
+    return b;
+}
+
+std::vector<uint8_t> setUpBytes(uint8_t order, uint16_t major, uint16_t authNameLength) {
+    xcb_setup_request_t q{};
+    q.byte_order = order;
+    q.protocol_major_version = major;
+    q.authorization_protocol_name_len = authNameLength;
+    return bytesOf(q);
+}
+
+// A request header: opcode, a byte, the 16-bit length.
+std::vector<uint8_t> header(const RawClient &c, uint8_t opcode, uint16_t words) {
+    std::vector<uint8_t> b{opcode, 0, 0, 0};
+    const uint16_t w = c.wire(words);
+    std::memcpy(b.data() + 2, &w, 2);
+    return b;
+}
+
+std::vector<uint8_t> hugeBigRequest(const RawClient &c) {
+    // Length 0 and a 32-bit length far past the server's maximum; the
+    // client asked for BIG-REQUESTS first (opcode from QueryExtension, done
+    // by the test before these bytes).
+    auto b = header(c, XCB_GET_INPUT_FOCUS, 0);
+    const auto words = em8::test::wireWords(c, {0x7fffffffu});
+    b.insert(b.end(), words.begin(), words.end());
+    return b;
+}
+
+const Abuse kAbuses[] = {
+    {"HalfSetUpThenClose", false, [](const RawClient &) { return std::vector<uint8_t>{'l', 0, 11, 0, 0}; }, false},
+    {"HalfRequestThenClose", true, halfCreateWindow, false},
+    {"GarbageAfterSetUpSeed1", true, [](const RawClient &) { return randomBytes(1, 8192); }, false},
+    {"GarbageAfterSetUpSeed2", true, [](const RawClient &) { return randomBytes(2, 8192); }, false},
+    {"GarbageAfterSetUpSeed3", true, [](const RawClient &) { return randomBytes(3, 65536); }, false},
+    {"SetUpWithUnknownByteOrder", false, [](const RawClient &) { return setUpBytes('X', 11, 0); }, true},
+    {"SetUpOfAnotherProtocolVersion", false, [](const RawClient &) { return setUpBytes('l', 12, 0); }, true},
+    {"SetUpAnnouncingMoreThanItSends", false, [](const RawClient &) { return setUpBytes('l', 11, 0xffff); }, false},
+    {"SetUpOfGarbage", false, [](const RawClient &) { return randomBytes(4, 4096); }, true},
+    {"RequestLongerThanTheMaximum", true, [](const RawClient &c) { return header(c, XCB_NO_OPERATION, 0xffff); }, false},
+    {"LengthZeroWithoutBigRequests", true, [](const RawClient &c) { return header(c, XCB_NO_OPERATION, 0); }, true},
+    {"BigRequestFarPastTheMaximum", true, hugeBigRequest, true},
+};
+
+// A well-behaved client: a mapped window with a child of another colour.
+class Survivor {
+public:
+    explicit Survivor(const std::string &display) : dpy_(XOpenDisplay(display.c_str())) {
+        if (!dpy_) return;
+        const int s = DefaultScreen(dpy_);
+        window_ = XCreateSimpleWindow(dpy_, RootWindow(dpy_, s), 20, 10, 120, 90, 3, BlackPixel(dpy_, s),
+                                      WhitePixel(dpy_, s));
+        const Window child = XCreateSimpleWindow(dpy_, window_, 30, 20, 40, 30, 1, WhitePixel(dpy_, s),
+                                                 BlackPixel(dpy_, s));
+        XMapWindow(dpy_, child);
+        XMapWindow(dpy_, window_);
+        XSync(dpy_, False);
+        pixels_ = pixels();
+    }
+    ~Survivor() {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    bool connected() const { return dpy_ != nullptr; }
+    // The window's pixels (border included, read from the root).
+    std::vector<unsigned long> pixels() const {
+        std::vector<unsigned long> out;
+        XImage *image = XGetImage(dpy_, DefaultRootWindow(dpy_), 20, 10, 126, 96, AllPlanes, ZPixmap);
+        if (!image) return out;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x) out.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return out;
+    }
+    // Still there, still viewable, still looking the same.
+    void expectIntact() const {
+        XWindowAttributes a{};
+        ASSERT_TRUE(XGetWindowAttributes(dpy_, window_, &a));
+        EXPECT_EQ(a.map_state, IsViewable);
+        EXPECT_EQ(a.width, 120);
+        EXPECT_EQ(pixels(), pixels_);
+    }
+    int children() const {
+        Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n);
+        if (kids) XFree(kids);
+        return static_cast<int>(n);
+    }
+    Display *display() const { return dpy_; }
+
+private:
+    Display *dpy_;
+    Window window_ = 0;
+    std::vector<unsigned long> pixels_;
+};
+
+class XserverRobust : public ::testing::TestWithParam<Abuse> {
+protected:
+    void SetUp() override {
+        std::string error;
+        server_ = ServerProcess::start(em8::test::xem8Program(), {"-screen", "0", "200x150"}, error);
+        ASSERT_TRUE(server_) << error;
+        survivor_ = std::make_unique<Survivor>(server_->displayName());
+        ASSERT_TRUE(survivor_->connected());
+    }
+    void TearDown() override {
+        if (!server_) return;
+        EXPECT_TRUE(server_->alive()) << "the server died";
+        survivor_.reset();
+    }
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<Survivor> survivor_;
+};
+
+// Asks for BIG-REQUESTS the way Xlib does: QueryExtension, then Enable.
+void enableBigRequests(RawClient &c) {
+    const std::string name = "BIG-REQUESTS";
+    xcb_query_extension_request_t q{};
+    q.major_opcode = XCB_QUERY_EXTENSION;
+    q.name_len = c.wire(static_cast<uint16_t>(name.size()));
+    q.length = c.lengthOf(sizeof q + name.size());
+    c.send(q, em8::test::paddedString(name));
+    auto rep = c.receive();
+    ASSERT_TRUE(rep);
+    const auto ext = RawClient::as<xcb_query_extension_reply_t>(*rep);
+    ASSERT_TRUE(ext.present);
+    xcb_big_requests_enable_request_t e{};
+    e.major_opcode = ext.major_opcode;
+    e.minor_opcode = XCB_BIG_REQUESTS_ENABLE;
+    e.length = c.lengthOf(sizeof e);
+    c.send(e);
+    auto enabled = c.receive();
+    ASSERT_TRUE(enabled);
+    EXPECT_EQ((*enabled)[0], em8::test::kReplyPacket);
+}
+
+TEST_P(XserverRobust, OtherClientsAreUnharmed) {
+    const Abuse &abuse = GetParam();
+    auto client = RawClient::connect(server_->display(), false);
+    ASSERT_TRUE(client);
+    if (abuse.afterSetUp) {
+        em8::test::SetupInfo info;
+        std::string error;
+        ASSERT_TRUE(client->setUp(info, error)) << error;
+        if (std::string(abuse.name).starts_with("BigRequest")) enableBigRequests(*client);
+    }
+    const auto bytes = abuse.bytes(*client);
+    client->sendBytes(bytes.data(), bytes.size());  // may fail: the server can drop it midway
+    if (abuse.dropped) {
+        EXPECT_TRUE(client->closedByServer()) << "the server kept a client that sent " << abuse.name;
+    }
+    client.reset();
+    survivor_->expectIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Abuses, XserverRobust, ::testing::ValuesIn(kAbuses),
+                         [](const auto &test) { return std::string(test.param.name); });
+
+TEST_F(XserverRobust, FiftyClientsComingAndGoingLeaveNothingBehind) {
+    const int before = survivor_->children();
+    for (int i = 0; i < 50; ++i) {
+        Display *dpy = XOpenDisplay(server_->displayName().c_str());
+        ASSERT_NE(dpy, nullptr) << "connection " << i;
+        const Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), i, i, 30, 30, 1, 0, 1);
+        XMapWindow(dpy, w);
+        if (i % 2) XSync(dpy, False);  // half of them leave with requests still unanswered
+        XCloseDisplay(dpy);
+    }
+    // The last disconnection may still be in the server's queue: a round
+    // trip of the survivor comes after it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XSync(survivor_->display(), False);
+    EXPECT_EQ(survivor_->children(), before);
+    survivor_->expectIntact();
+}
+
+}  // namespace
