@@ -2,7 +2,7 @@
 #   bin/em8run
 #   lib/libem8.so.1            the module; its public header include/em8/em8to24.h
 #   lib/libem8server.so.1      the substitute server, as a host for programs
-#                              (C++20); header include/em8/server/server.h
+#                              (C++20); headers include/em8/server/
 #   lib/pkgconfig/em8.pc, em8-server.pc
 #   lib/cmake/em8/             find_package(em8): em8::module, em8::server
 # Nothing installed names the prefix: the pc files and the CMake package find
@@ -24,7 +24,10 @@ install(FILES host/types.h host/drawable.h host/gc.h host/colormap.h host/module
 # services only the server offers (its programs use the host's names).
 install(FILES host/constants.h host/font.h host/services.h
         DESTINATION ${EM8_INSTALL_INCLUDEDIR}/host COMPONENT server)
-install(FILES server/server.h server/fonts.h tools/host_wiring.h
+# Its interface is every header at the top of server/ (server.h and those it
+# includes); the layers' own headers are in the subfolders and stay private.
+file(GLOB EM8_SERVER_PUBLIC_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/server/*.h)
+install(FILES ${EM8_SERVER_PUBLIC_HEADERS} tools/host_wiring.h
         DESTINATION ${EM8_INSTALL_INCLUDEDIR}/server COMPONENT server)
 
 # pkg-config files whose prefix is found from their own directory.

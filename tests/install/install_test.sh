@@ -73,8 +73,11 @@ mkdir "$work/run"
 echo "installed em8run rendered the demo"
 
 if [[ -x $prefix/bin/Xem8 ]]; then
+    # A free display, searched from a point that differs between runs, so
+    # that tests starting servers side by side rarely race for one.
     display=
-    for n in $(seq 20 99); do
+    for i in $(seq 0 79); do
+        n=$((100 + ($$ + i) % 80))
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || { display=$n; break; }
     done
     [[ -n $display ]] || fail "no free display for Xem8"
