@@ -96,7 +96,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
         // Round joints fill the outer side of every bend exactly; dashes
         // keep bevels, which cannot reach past a dash's square end.
         if (dashed)
-            drawWideDashPath(pDraw, pGC, path, dashes, JoinBevel);
+            drawWideDashPath(pDraw, pGC, path, dashes, JoinBevel, DashAdvance::realLength);
         else
             addWidePath(path, g.full(), width, pGC->capStyle, JoinRound, cov);
     }

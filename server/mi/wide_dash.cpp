@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "mi/wide_line.h"
 #include "mi/zero_dash.h"
@@ -38,12 +39,55 @@ bool visibleRange(PointF a, VecF d, double len, const ClipBox &clip, double marg
     return ok;
 }
 
+// The pixels of a dashed wide path, each drawn once, in the colour of the
+// last dash along the path that covers it (a cap or join of one dash laid
+// over its neighbour shows, as on a real server).
+class DashPaint {
+public:
+    explicit DashPaint(const ClipBox &clip) : clip_(clip) {}
+    const ClipBox &clip() const { return clip_; }
+
+    void paint(const Coverage &piece, bool even) {
+        Rows &own = rows_[even ? 0 : 1], &other = rows_[even ? 1 : 0];
+        for (const Coverage::Run &r : piece.merged()) {
+            auto it = other.find(r.y);
+            if (it != other.end()) cut(it->second, r.x1, r.x2);
+            own[r.y].push_back({r.x1, r.x2});
+        }
+    }
+    void fill(DrawablePtr pDraw, GCPtr pGC) const {
+        Coverage on(clip_), off(clip_);
+        for (const auto &[y, runs] : rows_[0])
+            for (auto [x1, x2] : runs) on.addRun(y, x1, x2);
+        for (const auto &[y, runs] : rows_[1])
+            for (auto [x1, x2] : runs) off.addRun(y, x1, x2);
+        fillDashCoverages(pDraw, pGC, on, off);
+    }
+
+private:
+    using Rows = std::map<int, std::vector<std::pair<int, int>>>;
+    // Removes [x1, x2) from the runs of a row.
+    static void cut(std::vector<std::pair<int, int>> &runs, int x1, int x2) {
+        std::vector<std::pair<int, int>> kept;
+        for (auto [a, b] : runs) {
+            if (b <= x1 || a >= x2) {
+                kept.push_back({a, b});
+                continue;
+            }
+            if (a < x1) kept.push_back({a, x1});
+            if (b > x2) kept.push_back({x2, b});
+        }
+        runs = std::move(kept);
+    }
+    ClipBox clip_;
+    Rows rows_[2];
+};
+
 }  // namespace
 
 void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &path,
-                      const DashPattern &dashes, int join) {
+                      const DashPattern &dashes, int join, DashAdvance advance) {
     ClipBox clip = clipExtents(pDraw, pGC);
-    Coverage on(clip), off(clip);
     double h = pGC->lineWidth / 2.0;
     int cap = pGC->capStyle;
     bool doubleDash = pGC->lineStyle == LineDoubleDash;
@@ -57,6 +101,7 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
                   distinct.front().y == distinct.back().y;
     if (closed) distinct.pop_back();
     if (distinct.size() == 1) {
+        Coverage on(clip);
         addPointCap(distinct[0], cap, h, on);
         on.fill(pDraw, pGC);
         return;
@@ -67,15 +112,27 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
     for (std::size_t i = 0; i < segments; ++i) {
         double len = 0;
         direction(distinct[i], distinct[(i + 1) % n], &len);
-        startAt[i + 1] = startAt[i] + len;
+        // Within a segment dashes are measured in real length.
+        startAt[i + 1] = startAt[i] + (advance == DashAdvance::wholePixels ? std::ceil(len - 1e-9) : len);
     }
-    double total = startAt[segments];
-    auto coverageFor = [&](int index) -> Coverage * {
-        if (index % 2 == 0) return &on;
-        return doubleDash ? &off : nullptr;
+    DashPaint paint(clip);
+    auto drawn = [doubleDash](int index) { return index % 2 == 0 || doubleDash; };
+    // The join at the start of segment i, in the colour of the dash there.
+    auto joinAt = [&](std::size_t k) {
+        double at = startAt[k];
+        int index = -1;
+        dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
+            if (index < 0) index = i;
+        });
+        if (index < 0 || !drawn(index)) return;
+        PointF prev = distinct[(k + n - 1) % n], cur = distinct[k], next = distinct[(k + 1) % n];
+        Coverage piece(clip);
+        addJoin(cur, direction(prev, cur), direction(cur, next), join, h, piece);
+        paint.paint(piece, index % 2 == 0);
     };
 
     for (std::size_t i = 0; i < segments; ++i) {
+        if (closed || i > 0) joinAt(i);
         PointF a = distinct[i];
         double len = 0;
         VecF d = direction(a, distinct[(i + 1) % n], &len);
@@ -83,35 +140,25 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
         if (!visibleRange(a, d, len, clip, h + 2, &u0, &u1)) continue;
         double s = startAt[i];
         dashes.pieces(s + u0, s + u1, [&](double ds, double de, int index) {
-            Coverage *cov = coverageFor(index);
-            if (!cov) return;
+            if (!drawn(index)) return;
+            Coverage piece(clip);
             double ls = std::max(ds, s) - s, le = std::min(de, s + len) - s;
             PointF p0{a.x + d.x * ls, a.y + d.y * ls}, p1{a.x + d.x * le, a.y + d.y * le};
-            if (le > ls) addSegmentBody(p0, p1, h, *cov);
+            if (le > ls) addSegmentBody(p0, p1, h, piece);
             bool pathStart = !closed && i == 0 && ds <= 0;
-            bool pathEnd = !closed && i + 1 == segments && de >= total;
+            bool pathEnd = !closed && i + 1 == segments && de >= s + len;
             if (pathStart)
-                addCap(p0, VecF{-d.x, -d.y}, cap, h, *cov);
+                addCap(p0, VecF{-d.x, -d.y}, cap, h, piece);
             else if (ds >= s)
-                addCap(p0, VecF{-d.x, -d.y}, dashCap, h, *cov);
+                addCap(p0, VecF{-d.x, -d.y}, dashCap, h, piece);
             if (pathEnd)
-                addCap(p1, d, cap, h, *cov);
+                addCap(p1, d, cap, h, piece);
             else if (de <= s + len)
-                addCap(p1, d, dashCap, h, *cov);
+                addCap(p1, d, dashCap, h, piece);
+            paint.paint(piece, index % 2 == 0);
         });
     }
-    for (std::size_t k = closed ? 0 : 1; k < (closed ? n : n - 1); ++k) {
-        double at = startAt[k];
-        int index = -1;
-        dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
-            if (index < 0) index = i;
-        });
-        Coverage *cov = index < 0 ? nullptr : coverageFor(index);
-        if (!cov) continue;
-        PointF prev = distinct[(k + n - 1) % n], cur = distinct[k], next = distinct[(k + 1) % n];
-        addJoin(cur, direction(prev, cur), direction(cur, next), join, h, *cov);
-    }
-    fillDashCoverages(pDraw, pGC, on, off);
+    paint.fill(pDraw, pGC);
 }
 
 }  // namespace em8::draw
@@ -133,5 +180,5 @@ extern "C" void miWideDash(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXP
         cov.fill(pDraw, pGC);
         return;
     }
-    drawWideDashPath(pDraw, pGC, toReal(path), dashes, pGC->joinStyle);
+    drawWideDashPath(pDraw, pGC, toReal(path), dashes, pGC->joinStyle, DashAdvance::wholePixels);
 }
