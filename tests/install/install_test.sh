@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the prefix elsewhere,
 # and from the moved prefix alone (no build or source tree on any path):
-# compiles a C11 and a C++ program with pkg-config, builds a CMake project
+# compiles a C11 and two C++ programs with pkg-config, builds a CMake project
 # with find_package(em8), runs both, runs the installed em8run on the demo
 # scene, and starts the installed Xem8 when there is one.
 #
@@ -46,7 +46,19 @@ read -ra host_libs <<<"$(pkg-config --libs em8-server)"
     -o "$work/module_host.o"
 "$cc" "${flags[@]}" "$work/module_host.o" "${host_libs[@]}" -Wl,-rpath,"$libdir" \
     -o "$work/module_host_c"
+# The same host in C++, with the same flags.
+"$cxx" -x c++ -std=c++20 "${strict[@]}" "${flags[@]}" "${em8_cflags[@]}" \
+    -c "$consumers/module_host.c" -o "$work/module_host_cxx.o"
+"$cxx" "${flags[@]}" "$work/module_host_cxx.o" "${host_libs[@]}" -Wl,-rpath,"$libdir" \
+    -o "$work/module_host_cxx"
+"$work/module_host_cxx"
 "$work/module_host_c"
+# The same host in C++, with the same flags.
+"$cxx" -x c++ -std=c++20 "${strict[@]}" "${flags[@]}" "${em8_cflags[@]}" \
+    -c "$consumers/module_host.c" -o "$work/module_host_cxx.o"
+"$cxx" "${flags[@]}" "$work/module_host_cxx.o" "${host_libs[@]}" -Wl,-rpath,"$libdir" \
+    -o "$work/module_host_cxx"
+"$work/module_host_cxx"
 
 # C++: the substitute server as the host.
 read -ra server_flags <<<"$(pkg-config --cflags --libs em8-server)"

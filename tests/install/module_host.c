@@ -5,11 +5,15 @@
 #include <em8to24.h>
 
 #include <stdio.h>
+#include <string.h>
 
+/* Plain C that compiles as C++ too. */
 int main(void) {
-    ScreenRec screen = {0};
+    ScreenRec screen;
     GCOps ops = em8to24Ops;
-    em8to24GCPrivRec priv = {0};
+    em8to24GCPrivRec priv;
+    memset(&screen, 0, sizeof screen);
+    memset(&priv, 0, sizeof priv);
 
     screen.myNum = EM8TO24_MAXSCREENS - 1;
     screen.CreateGC = em8to24CreateGC;
@@ -25,7 +29,7 @@ int main(void) {
     void *block = Xalloc(sizeof priv);
     if (block == NULL) return 1;
     Xfree(block);
-    printf("C host wiring ok (%d screens, %zu-byte GC private)\n", screen.myNum + 1,
+    printf("module host wiring ok (%d screens, %zu-byte GC private)\n", screen.myNum + 1,
            sizeof priv);
     return 0;
 }
