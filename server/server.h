@@ -215,3 +215,5 @@ uint8_t FrameBufferPixel(ScreenPtr pScreen, int x, int y);
 FontPtr BuiltinFont();
 
 }  // namespace em8::server
+
+#include "window_config.h"  // configure, reparent, visibility

@@ -2,6 +2,9 @@
 
 #include <xcb/xproto.h>
 
+#include <span>
+#include <vector>
+
 #include "dispatch/window_state.h"
 #include "dispatch/xserver.h"
 
@@ -38,13 +41,23 @@ void deliverStructureEvent(WindowPtr pWin,
     }
 }
 
-void sendExposures(WindowPtr pWin, const RegionRec &region) {
-    if (!(windowState(pWin).allMasks() & XCB_EVENT_MASK_EXPOSURE)) return;
-    const int n = REGION_NUM_RECTS(&region);
-    const BoxRec *boxes = REGION_RECTS(const_cast<RegionRec *>(&region));
-    if (region.data && region.data->numRects == 0) return;
+namespace {
+
+struct HeldExposure {
+    WindowPtr pWin;
+    std::vector<BoxRec> boxes;  // screen coordinates
+};
+
+int holdDepth = 0;
+std::vector<HeldExposure> &held() {
+    static std::vector<HeldExposure> h;
+    return h;
+}
+
+void deliverExposures(WindowPtr pWin, std::span<const BoxRec> boxes) {
+    const size_t n = boxes.size();
     const uint32_t id = pWin->drawable.id;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const BoxRec &b = boxes[i];
         deliverToSelectors(pWin, XCB_EVENT_MASK_EXPOSURE, [&](const ByteOrder &o) {
             xcb_expose_event_t e{};
@@ -58,6 +71,26 @@ void sendExposures(WindowPtr pWin, const RegionRec &region) {
             return eventBytes(e);
         });
     }
+}
+
+}  // namespace
+
+void sendExposures(WindowPtr pWin, const RegionRec &region) {
+    if (!(windowState(pWin).allMasks() & XCB_EVENT_MASK_EXPOSURE)) return;
+    if (region.data && region.data->numRects == 0) return;
+    const BoxRec *boxes = REGION_RECTS(const_cast<RegionRec *>(&region));
+    std::span<const BoxRec> list(boxes, static_cast<size_t>(REGION_NUM_RECTS(&region)));
+    if (holdDepth > 0) held().push_back({pWin, {list.begin(), list.end()}});
+    else deliverExposures(pWin, list);
+}
+
+ExposureHold::ExposureHold() { ++holdDepth; }
+
+ExposureHold::~ExposureHold() {
+    if (--holdDepth > 0) return;
+    std::vector<HeldExposure> pending;
+    pending.swap(held());
+    for (const HeldExposure &h : pending) deliverExposures(h.pWin, h.boxes);
 }
 
 }  // namespace em8::dispatch

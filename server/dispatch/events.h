@@ -38,4 +38,16 @@ void deliverStructureEvent(WindowPtr pWin, const std::function<EventBytes(const 
 // the count of those that follow.
 void sendExposures(WindowPtr pWin, const RegionRec &region);
 
+// While one is alive, Expose events wait: a request that changes the tree
+// sends its structure events (MapNotify, ConfigureNotify, ...) first, as
+// the protocol orders them, and the exposures when the hold ends.  No
+// window may be destroyed while held.
+class ExposureHold {
+public:
+    ExposureHold();
+    ~ExposureHold();
+    ExposureHold(const ExposureHold &) = delete;
+    ExposureHold &operator=(const ExposureHold &) = delete;
+};
+
 }  // namespace em8::dispatch

@@ -2,6 +2,7 @@
 
 #include "dispatch/events.h"
 #include "dispatch/window_state.h"
+#include "dispatch/window_tree.h"
 #include "dispatch/xserver.h"
 #include "server.h"
 
@@ -24,6 +25,7 @@ void prepareScreens() {
         server::InstallColormap(pmap);
         windowState(pScreen->root).visual = pScreen->root->optional->visual->vid;
     }
+    registerWindowFamily();
     server::SetExposureHandler([](WindowPtr pWin, const RegionRec &exposed) { sendExposures(pWin, exposed); });
 }
 

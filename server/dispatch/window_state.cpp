@@ -11,6 +11,11 @@ std::unordered_map<WindowPtr, WindowState> &states() {
     return s;
 }
 
+std::vector<std::function<void(WindowPtr)>> &destroyHandlers() {
+    static std::vector<std::function<void(WindowPtr)>> h;
+    return h;
+}
+
 }  // namespace
 
 uint32_t WindowState::maskOf(int client) const {
@@ -37,7 +42,12 @@ void WindowState::select(int client, uint32_t mask) {
 
 WindowState &windowState(WindowPtr pWin) { return states()[pWin]; }
 
-void forgetWindowState(WindowPtr pWin) { states().erase(pWin); }
+void forgetWindowState(WindowPtr pWin) {
+    for (const auto &h : destroyHandlers()) h(pWin);
+    states().erase(pWin);
+}
+
+void onWindowDestroyed(std::function<void(WindowPtr)> handler) { destroyHandlers().push_back(std::move(handler)); }
 
 void forgetAllWindowStates() { states().clear(); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/services.h"
@@ -37,7 +38,11 @@ struct WindowState {
 
 // The state of a window, made on first use.
 WindowState &windowState(WindowPtr pWin);
+// At a window's destruction (before its record goes): drops its state and
+// runs the handlers of the families that keep their own per-window data
+// (properties, selection owners, the input focus, save-sets).
 void forgetWindowState(WindowPtr pWin);
+void onWindowDestroyed(std::function<void(WindowPtr)> handler);
 // Every window's state: drops a client's selections when it goes.
 void forgetClientSelections(int client);
 // At a server reset every window is gone.

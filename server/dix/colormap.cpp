@@ -334,6 +334,10 @@ void InstallColormap(ColormapPtr pmap) {
     if (pmap->pScreen->InstallColormap) pmap->pScreen->InstallColormap(pmap);
 }
 
+bool IsColormapInstalled(ColormapPtr pmap) {
+    return pmap && mapsOf(pmap->pScreen) && installedMaps[static_cast<size_t>(pmap->pScreen->myNum)] == pmap;
+}
+
 void UninstallColormap(ColormapPtr pmap) {
     if (!pmap || !mapsOf(pmap->pScreen)) return;
     ColormapPtr &installed = installedMaps[static_cast<size_t>(pmap->pScreen->myNum)];

@@ -223,6 +223,24 @@ void SetWindowBackground(WindowPtr pWin, const WindowAttributes &attrs) {
     setBackground(pWin, attrs);
 }
 
+void SetWindowBorder(WindowPtr pWin, const WindowAttributes &attrs) {
+    if (!pWin || !dix::isInputOutput(pWin)) return;
+    if (attrs.borderPixmap && !usablePixmap(attrs.borderPixmap, pWin->drawable.pScreen)) return;
+    setBorder(pWin, attrs);
+    // A new border shows at once; a new background only where exposed.
+    ScreenPtr pScreen = pWin->drawable.pScreen;
+    dix::Region border(pWin->borderClip);
+    border.subtract(pWin->winSize);
+    if (pWin->borderWidth && !border.empty() && pScreen->PaintWindowBorder)
+        pScreen->PaintWindowBorder(pWin, border.ptr(), PW_BORDER);
+}
+
+void SetWindowBackgroundParentRelative(WindowPtr pWin) {
+    if (!pWin || !dix::isInputOutput(pWin) || !pWin->parent) return;
+    dropPixmap(pWin->backgroundPixmap);
+    pWin->backgroundState = ParentRelative;
+}
+
 }  // namespace em8::server
 
 WindowPtr FindWindowWithOptional(WindowPtr pWin) {
