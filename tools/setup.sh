@@ -15,6 +15,7 @@ packages=(
     xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
     libpng-dev       # PNG output of em8run and Xem8
     libxcb1-dev      # the X11 wire structures of Xem8
+    libsdl2-dev      # Xem8's desktop windows; a benchmark comparison
     x11-apps xterm   # the clients tools/xem8-demo.sh runs on Xem8
 )
 dev_packages=(
@@ -22,7 +23,6 @@ dev_packages=(
     xvfb libx11-dev   # the drawing tests against a real 8-bit server
     x11-utils x11-xserver-utils  # Debian's clients in the acceptance of Xem8
     libbenchmark-dev  # micro-benchmarks
-    libsdl2-dev       # benchmark comparison
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases
 )
