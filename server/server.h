@@ -216,4 +216,5 @@ FontPtr BuiltinFont();
 
 }  // namespace em8::server
 
+#include "colormaps.h"  // cells, planes, the windows of a colormap
 #include "window_config.h"  // configure, reparent, visibility

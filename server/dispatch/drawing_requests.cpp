@@ -1,8 +1,225 @@
-// The drawing requests.
+// The drawing requests: ClearArea, CopyArea and CopyPlane with their
+// exposure events, and the point, line, arc, polygon and fill requests,
+// each drawn through the GC's operations after the GC is validated.
+#include <xcb/xproto.h>
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "dispatch/drawing_context.h"
+#include "dispatch/events.h"
 #include "dispatch/request_table.h"
+#include "dispatch/resources.h"
+#include "server.h"
 
 namespace em8::dispatch {
+namespace {
 
-std::span<const RequestEntry> drawingRequests() { return {}; }
+// A region the server made, freed when done.
+struct OwnedRegion {
+    RegionPtr region;
+    ~OwnedRegion() {
+        if (region) miRegionDestroy(region);
+    }
+};
+
+int16_t clamp16(long v) { return static_cast<int16_t>(std::clamp(v, -32768L, 32767L)); }
+
+// The rectangle of a window that ClearArea names, in window coordinates: a
+// width or height of 0 reaches the window's edge.  Empty when nothing is left.
+BoxRec clearedBox(WindowPtr pWin, int x, int y, int width, int height) {
+    const long w = width ? width : long{pWin->drawable.width} - x;
+    const long h = height ? height : long{pWin->drawable.height} - y;
+    if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+    return {clamp16(x), clamp16(y), clamp16(long{x} + w), clamp16(long{y} + h)};
+}
+
+void clearArea(Client &, const Request &r) {
+    auto q = r.fixed<xcb_clear_area_request_t>();
+    r.requireSize(sizeof q);
+    WindowPtr pWin = lookupWindow(r.order()(q.window));
+    if (pWin->drawable.type == UNDRAWABLE_WINDOW) badMatch();
+    if (q.exposures > 1) badValue(q.exposures);
+    const int x = static_cast<int16_t>(r.order()(q.x)), y = static_cast<int16_t>(r.order()(q.y));
+    const int width = r.order()(q.width), height = r.order()(q.height);
+    server::ClearArea(pWin, x, y, width, height);
+    if (!q.exposures) return;
+    BoxRec box = clearedBox(pWin, x, y, width, height);
+    if (box.x1 >= box.x2 || box.y1 >= box.y2) return;
+    // Screen coordinates, inside what is visible of the window.
+    RegionRec exposed;
+    miRegionInit(&exposed, &box, 1);
+    miTranslateRegion(&exposed, pWin->drawable.x, pWin->drawable.y);
+    miIntersect(&exposed, &exposed, &pWin->clipList);
+    if (miRegionNotEmpty(&exposed)) sendExposures(pWin, exposed);
+    miRegionUninit(&exposed);
+}
+
+// After a copy: the destination parts whose source could not be read
+// (destination drawable coordinates) get a window's background, then one
+// GraphicsExpose each for the client, or a NoExpose when there are none.
+void reportCopyExposures(Client &c, const Drawing &d, RegionPtr missing, uint8_t majorOpcode) {
+    OwnedRegion owned{missing};
+    const bool any = missing && miRegionNotEmpty(missing);
+    if (any && d.drawable->type == DRAWABLE_WINDOW) {
+        auto *pWin = reinterpret_cast<WindowPtr>(d.drawable);
+        const BoxRec *boxes = REGION_RECTS(missing);
+        for (int i = 0, n = REGION_NUM_RECTS(missing); i < n; ++i)
+            server::ClearArea(pWin, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                              boxes[i].y2 - boxes[i].y1);
+    }
+    if (!d.gc->graphicsExposures) return;
+    const uint32_t id = d.drawable->id;
+    if (!any) {
+        deliverToClient(c, [&](const ByteOrder &o) {
+            xcb_no_exposure_event_t e{};
+            e.response_type = XCB_NO_EXPOSURE;
+            e.drawable = o(id);
+            e.major_opcode = majorOpcode;
+            return eventBytes(e);
+        });
+        return;
+    }
+    const BoxRec *boxes = REGION_RECTS(missing);
+    const int n = REGION_NUM_RECTS(missing);
+    for (int i = 0; i < n; ++i) {
+        const BoxRec &b = boxes[i];
+        deliverToClient(c, [&](const ByteOrder &o) {
+            xcb_graphics_exposure_event_t e{};
+            e.response_type = XCB_GRAPHICS_EXPOSURE;
+            e.drawable = o(id);
+            e.x = o(static_cast<uint16_t>(b.x1));
+            e.y = o(static_cast<uint16_t>(b.y1));
+            e.width = o(static_cast<uint16_t>(b.x2 - b.x1));
+            e.height = o(static_cast<uint16_t>(b.y2 - b.y1));
+            e.count = o(static_cast<uint16_t>(n - 1 - i));
+            e.major_opcode = majorOpcode;
+            return eventBytes(e);
+        });
+    }
+}
+
+void copyArea(Client &c, const Request &r) {
+    auto q = r.fixed<xcb_copy_area_request_t>();
+    r.requireSize(sizeof q);
+    const Drawing d = beginDrawing(r.order()(q.dst_drawable), r.order()(q.gc));
+    DrawablePtr src = lookupDrawnDrawable(r.order()(q.src_drawable));
+    if (src->pScreen != d.drawable->pScreen || src->depth != d.drawable->depth) badMatch();
+    RegionPtr missing = d.gc->ops->CopyArea(src, d.drawable, d.gc, static_cast<int16_t>(r.order()(q.src_x)),
+                                            static_cast<int16_t>(r.order()(q.src_y)), r.order()(q.width),
+                                            r.order()(q.height), static_cast<int16_t>(r.order()(q.dst_x)),
+                                            static_cast<int16_t>(r.order()(q.dst_y)));
+    reportCopyExposures(c, d, missing, XCB_COPY_AREA);
+}
+
+void copyPlane(Client &c, const Request &r) {
+    auto q = r.fixed<xcb_copy_plane_request_t>();
+    r.requireSize(sizeof q);
+    const Drawing d = beginDrawing(r.order()(q.dst_drawable), r.order()(q.gc));
+    DrawablePtr src = lookupDrawnDrawable(r.order()(q.src_drawable));
+    if (src->pScreen != d.drawable->pScreen) badMatch();
+    const uint32_t plane = r.order()(q.bit_plane);
+    if (std::popcount(plane) != 1 || (src->depth < 32 && plane >= (1u << src->depth))) badValue(plane);
+    RegionPtr missing = d.gc->ops->CopyPlane(
+        src, d.drawable, d.gc, static_cast<int16_t>(r.order()(q.src_x)), static_cast<int16_t>(r.order()(q.src_y)),
+        r.order()(q.width), r.order()(q.height), static_cast<int16_t>(r.order()(q.dst_x)),
+        static_cast<int16_t>(r.order()(q.dst_y)), plane);
+    reportCopyExposures(c, d, missing, XCB_COPY_PLANE);
+}
+
+// The drawable and GC of the requests that start with them (bytes 4-11).
+Drawing targetOf(const Request &r) { return beginDrawing(r.card32(4), r.card32(8)); }
+
+int coordinateMode(uint8_t mode) {
+    if (mode > XCB_COORD_MODE_PREVIOUS) badValue(mode);
+    return mode;
+}
+
+constexpr size_t kListAt = 12;  // the list after drawable and GC
+
+void polyPoint(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    const int mode = coordinateMode(r.data());
+    auto points = recordList<DDXPointRec>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!points.empty())
+        d.gc->ops->PolyPoint(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
+}
+
+void polyLine(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    const int mode = coordinateMode(r.data());
+    auto points = recordList<DDXPointRec>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!points.empty())
+        d.gc->ops->Polylines(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
+}
+
+void polySegment(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    auto segments = recordList<xSegment>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!segments.empty())
+        d.gc->ops->PolySegment(d.drawable, d.gc, static_cast<int>(segments.size()), segments.data());
+}
+
+void polyRectangle(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    auto rects = recordList<xRectangle>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!rects.empty())
+        d.gc->ops->PolyRectangle(d.drawable, d.gc, static_cast<int>(rects.size()), rects.data());
+}
+
+void polyArc(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    auto arcs = recordList<xArc>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!arcs.empty()) d.gc->ops->PolyArc(d.drawable, d.gc, static_cast<int>(arcs.size()), arcs.data());
+}
+
+void fillPoly(Client &, const Request &r) {
+    auto q = r.fixed<xcb_fill_poly_request_t>();
+    auto points = recordList<DDXPointRec>(r, sizeof q);
+    if (q.shape > XCB_POLY_SHAPE_CONVEX) badValue(q.shape);
+    const int mode = coordinateMode(q.coordinate_mode);
+    const Drawing d = targetOf(r);
+    if (!points.empty())
+        d.gc->ops->FillPolygon(d.drawable, d.gc, q.shape, mode, static_cast<int>(points.size()), points.data());
+}
+
+void polyFillRectangle(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    auto rects = recordList<xRectangle>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!rects.empty())
+        d.gc->ops->PolyFillRect(d.drawable, d.gc, static_cast<int>(rects.size()), rects.data());
+}
+
+void polyFillArc(Client &, const Request &r) {
+    r.requireAtLeast(kListAt);
+    auto arcs = recordList<xArc>(r, kListAt);
+    const Drawing d = targetOf(r);
+    if (!arcs.empty()) d.gc->ops->PolyFillArc(d.drawable, d.gc, static_cast<int>(arcs.size()), arcs.data());
+}
+
+constexpr RequestEntry kRequests[] = {
+    {XCB_CLEAR_AREA, "ClearArea", clearArea},
+    {XCB_COPY_AREA, "CopyArea", copyArea},
+    {XCB_COPY_PLANE, "CopyPlane", copyPlane},
+    {XCB_POLY_POINT, "PolyPoint", polyPoint},
+    {XCB_POLY_LINE, "PolyLine", polyLine},
+    {XCB_POLY_SEGMENT, "PolySegment", polySegment},
+    {XCB_POLY_RECTANGLE, "PolyRectangle", polyRectangle},
+    {XCB_POLY_ARC, "PolyArc", polyArc},
+    {XCB_FILL_POLY, "FillPoly", fillPoly},
+    {XCB_POLY_FILL_RECTANGLE, "PolyFillRectangle", polyFillRectangle},
+    {XCB_POLY_FILL_ARC, "PolyFillArc", polyFillArc},
+};
+
+}  // namespace
+
+std::span<const RequestEntry> drawingRequests() { return kRequests; }
 
 }  // namespace em8::dispatch

@@ -1,5 +1,6 @@
 #include "dispatch/screens.h"
 
+#include "dispatch/colormap_family.h"
 #include "dispatch/events.h"
 #include "dispatch/window_state.h"
 #include "dispatch/window_tree.h"
@@ -26,6 +27,7 @@ void prepareScreens() {
         windowState(pScreen->root).visual = pScreen->root->optional->visual->vid;
     }
     registerWindowFamily();
+    prepareColormaps();
     server::SetExposureHandler([](WindowPtr pWin, const RegionRec &exposed) { sendExposures(pWin, exposed); });
 }
 

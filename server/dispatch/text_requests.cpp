@@ -1,8 +1,112 @@
-// The text requests.
+// The text requests: PolyText8 and PolyText16 (text items with deltas and
+// font changes), ImageText8 and ImageText16, drawn with the GC's font
+// through its text operations.
+#include <xcb/xproto.h>
+
+#include <vector>
+
+#include "dispatch/drawing_context.h"
 #include "dispatch/request_table.h"
+#include "dispatch/resources.h"
+#include "server.h"
 
 namespace em8::dispatch {
+namespace {
 
-std::span<const RequestEntry> textRequests() { return {}; }
+constexpr uint8_t kFontShift = 255;  // a text item that names a font
+
+void setFont(GCPtr pGC, FontPtr font) {
+    server::GCValues v;
+    v.font = font;
+    if (!server::ChangeGC(pGC, GCFont, v)) badAlloc();
+}
+
+// The GC's font, put back to the default when its id was closed under it.
+void useLiveFont(const Drawing &d) {
+    FontPtr font = drawingFont(d.gc);
+    if (font == d.gc->font) return;
+    setFont(d.gc, font);
+    server::ValidateGC(d.drawable, d.gc);
+}
+
+// 16-bit characters as the text operations take them: byte1 high.
+std::vector<unsigned short> char2bs(std::span<const uint8_t> bytes) {
+    std::vector<unsigned short> chars(bytes.size() / 2);
+    for (size_t i = 0; i < chars.size(); ++i)
+        chars[i] = static_cast<unsigned short>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+    return chars;
+}
+
+// Draws one string of a PolyText at x; returns the origin after it.
+int polyString(const Drawing &d, int x, int y, std::span<const uint8_t> s, size_t charBytes) {
+    if (s.empty()) return x;
+    if (charBytes == 1) {
+        std::vector<char> chars(s.begin(), s.end());
+        return d.gc->ops->PolyText8(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
+    }
+    std::vector<unsigned short> chars = char2bs(s);
+    return d.gc->ops->PolyText16(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
+}
+
+// TEXTITEMs: [length, delta, string] or [255, font id, MSB first], until
+// fewer bytes than an item's head are left (the request's padding).
+void polyText(const Request &r, size_t charBytes) {
+    auto q = r.fixed<xcb_poly_text_8_request_t>();
+    const Drawing d = beginDrawing(r.order()(q.drawable), r.order()(q.gc));
+    useLiveFont(d);
+    int x = static_cast<int16_t>(r.order()(q.x));
+    const int y = static_cast<int16_t>(r.order()(q.y));
+    size_t at = sizeof q;
+    while (r.remaining(at) >= 2) {
+        const uint8_t length = r.card8(at);
+        if (length == kFontShift) {
+            auto id = r.bytes(at + 1, 4);
+            const uint32_t fid = uint32_t{id[0]} << 24 | uint32_t{id[1]} << 16 | uint32_t{id[2]} << 8 | id[3];
+            setFont(d.gc, lookupFont(fid));
+            server::ValidateGC(d.drawable, d.gc);
+            at += 5;
+            continue;
+        }
+        const auto delta = static_cast<int8_t>(r.card8(at + 1));
+        auto s = r.bytes(at + 2, length * charBytes);
+        x = polyString(d, x + delta, y, s, charBytes);
+        at += 2 + s.size();
+    }
+}
+
+void polyText8(Client &, const Request &r) { polyText(r, 1); }
+void polyText16(Client &, const Request &r) { polyText(r, 2); }
+
+void imageText(const Request &r, size_t charBytes) {
+    auto q = r.fixed<xcb_image_text_8_request_t>();
+    const size_t n = r.data();
+    r.requireSize(sizeof q + n * charBytes);
+    const Drawing d = beginDrawing(r.order()(q.drawable), r.order()(q.gc));
+    useLiveFont(d);
+    if (n == 0) return;
+    const int x = static_cast<int16_t>(r.order()(q.x)), y = static_cast<int16_t>(r.order()(q.y));
+    auto s = r.bytes(sizeof q, n * charBytes);
+    if (charBytes == 1) {
+        std::vector<char> chars(s.begin(), s.end());
+        d.gc->ops->ImageText8(d.drawable, d.gc, x, y, static_cast<int>(n), chars.data());
+    } else {
+        std::vector<unsigned short> chars = char2bs(s);
+        d.gc->ops->ImageText16(d.drawable, d.gc, x, y, static_cast<int>(n), chars.data());
+    }
+}
+
+void imageText8(Client &, const Request &r) { imageText(r, 1); }
+void imageText16(Client &, const Request &r) { imageText(r, 2); }
+
+constexpr RequestEntry kRequests[] = {
+    {XCB_POLY_TEXT_8, "PolyText8", polyText8},
+    {XCB_POLY_TEXT_16, "PolyText16", polyText16},
+    {XCB_IMAGE_TEXT_8, "ImageText8", imageText8},
+    {XCB_IMAGE_TEXT_16, "ImageText16", imageText16},
+};
+
+}  // namespace
+
+std::span<const RequestEntry> textRequests() { return kRequests; }
 
 }  // namespace em8::dispatch

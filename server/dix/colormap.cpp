@@ -3,10 +3,13 @@
 #include "dix/colormap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "colormaps.h"
+#include "dix/colormap_state.h"
 #include "dix/visual.h"
 #include "server.h"
 
@@ -17,60 +20,26 @@ namespace {
 // red, green or blue stays in bounds whatever the visual says.
 constexpr int kMinCells = 256;
 
-enum Channel { kRed, kGreen, kBlue };
-
-struct ColormapState {
-    int cells = 0;
-    std::array<std::vector<Entry>, 3> arrays;
-    // Decomposed classes: the number of values of each channel.
-    std::array<int, 3> values{};
-    // Component records shared by read-only cells of an indexed map.
-    std::array<std::vector<std::unique_ptr<SHAREDCOLOR>>, 3> shared;
-};
+using namespace dix;
 
 std::array<std::vector<ColormapPtr>, MAXSCREENS> screenMaps;
 std::array<ColormapPtr, MAXSCREENS> installedMaps{};
-
-ColormapState &stateOf(ColormapPtr pmap) { return *static_cast<ColormapState *>(pmap->devPrivate); }
-
-bool isDecomposed(int c_class) { return c_class == TrueColor || c_class == DirectColor; }
-bool isWritable(int c_class) { return (c_class & 1) != 0; }
 
 uint16_t ramp(int i, int count) {
     if (count <= 1) return 0;
     return static_cast<uint16_t>(static_cast<long>(i) * 0xffff / (count - 1));
 }
 
-uint16_t &component(Entry &e, Channel c) {
-    return c == kRed ? e.co.local.red : c == kGreen ? e.co.local.green : e.co.local.blue;
-}
-uint16_t componentOf(const Entry &e, Channel c) {
-    return c == kRed ? e.co.local.red : c == kGreen ? e.co.local.green : e.co.local.blue;
-}
-
-uint32_t channelMask(const VisualRec &v, Channel c) {
-    return c == kRed ? v.redMask : c == kGreen ? v.greenMask : v.blueMask;
-}
-int channelOffset(const VisualRec &v, Channel c) {
-    return c == kRed ? v.offsetRed : c == kGreen ? v.offsetGreen : v.offsetBlue;
-}
-uint32_t channelIndex(const VisualRec &v, Channel c, uint32_t pixel) {
-    return (pixel & channelMask(v, c)) >> (channelOffset(v, c) & 31);
-}
-uint32_t channelPixel(const VisualRec &v, Channel c, uint32_t index) {
-    return (index << (channelOffset(v, c) & 31)) & channelMask(v, c);
-}
-
-// Indexed classes: the number of usable cells.
-int indexedCells(ColormapPtr pmap) { return std::min<int>(pmap->pVisual->ColormapEntries, stateOf(pmap).cells); }
-
+// Static cells hold what the visual's significant bits can: the ramps
+// cut to them.
 void fillStatic(ColormapPtr pmap) {
     ColormapState &st = stateOf(pmap);
+    const VisualRec &v = *pmap->pVisual;
     if (pmap->c_class == TrueColor) {
         for (Channel c : {kRed, kGreen, kBlue})
             for (int i = 0; i < st.values[c]; ++i) {
                 Entry &e = st.arrays[c][static_cast<size_t>(i)];
-                component(e, c) = ramp(i, st.values[c]);
+                component(e, c) = cutToBits(ramp(i, st.values[c]), v.bitsPerRGBValue);
                 e.refcnt = 1;
             }
         return;
@@ -78,12 +47,15 @@ void fillStatic(ColormapPtr pmap) {
     const int n = indexedCells(pmap);
     for (int i = 0; i < n; ++i) {
         Entry &e = st.arrays[kRed][static_cast<size_t>(i)];
+        Rgb colour;
         if (pmap->c_class == StaticGray) {
-            uint16_t g = ramp(i, n);
-            e.co.local = LOCOLOR{g, g, g};
+            const uint16_t g = ramp(i, n);
+            colour = Rgb{g, g, g};
         } else {  // StaticColor: a 3-3-2 colour cube
-            e.co.local = LOCOLOR{ramp(i & 7, 8), ramp((i >> 3) & 7, 8), ramp((i >> 6) & 3, 4)};
+            colour = Rgb{ramp(i & 7, 8), ramp((i >> 3) & 7, 8), ramp((i >> 6) & 3, 4)};
         }
+        const Rgb held = HardwareColour(v, colour);
+        e.co.local = LOCOLOR{held.red, held.green, held.blue};
         e.refcnt = 1;
     }
 }
@@ -98,38 +70,43 @@ void allocateAll(ColormapPtr pmap) {
     for (int i = 0; i < indexedCells(pmap); ++i) st.arrays[kRed][static_cast<size_t>(i)].refcnt = AllocPrivate;
 }
 
-SHAREDCOLOR *shareComponent(ColormapState &st, Channel c, uint16_t value) {
-    for (auto &rec : st.shared[c])
-        if (rec->refcnt > 0 && rec->color == value) {
-            ++rec->refcnt;
-            return rec.get();
-        }
-    st.shared[c].push_back(std::make_unique<SHAREDCOLOR>(SHAREDCOLOR{value, 1}));
-    return st.shared[c].back().get();
-}
-
 bool sharedColourIs(const Entry &e, uint16_t r, uint16_t g, uint16_t b) {
     return e.fShared && e.co.shco.red->color == r && e.co.shco.green->color == g &&
            e.co.shco.blue->color == b;
 }
 
-std::optional<uint32_t> allocIndexedShared(ColormapPtr pmap, uint16_t r, uint16_t g, uint16_t b) {
+// The lowest read-only cell of an indexed map holding this colour.
+std::optional<uint32_t> findShared(ColormapPtr pmap, uint16_t r, uint16_t g, uint16_t b) {
+    const auto &cells = stateOf(pmap).arrays[kRed];
+    for (int i = 0; i < indexedCells(pmap); ++i)
+        if (cells[static_cast<size_t>(i)].refcnt > 0 && sharedColourIs(cells[static_cast<size_t>(i)], r, g, b))
+            return static_cast<uint32_t>(i);
+    return std::nullopt;
+}
+
+void makeShared(ColormapState &st, Entry &e, uint16_t r, uint16_t g, uint16_t b) {
+    e.fShared = 1;
+    e.co.shco = SHCOLOR{shareComponent(st, kRed, r), shareComponent(st, kGreen, g), shareComponent(st, kBlue, b)};
+    e.refcnt = 1;
+}
+
+// An equal read-only cell is shared; otherwise the first free cell from
+// the preferred pixel up (wrapping round), or from 0.
+std::optional<uint32_t> allocIndexedShared(ColormapPtr pmap, uint16_t r, uint16_t g, uint16_t b,
+                                           std::optional<uint32_t> preferred = std::nullopt) {
     ColormapState &st = stateOf(pmap);
     auto &cells = st.arrays[kRed];
-    const int n = indexedCells(pmap);
-    for (int i = 0; i < n; ++i)
-        if (cells[static_cast<size_t>(i)].refcnt > 0 && sharedColourIs(cells[static_cast<size_t>(i)], r, g, b)) {
-            ++cells[static_cast<size_t>(i)].refcnt;
-            return static_cast<uint32_t>(i);
-        }
-    for (int i = 0; i < n; ++i) {
-        Entry &e = cells[static_cast<size_t>(i)];
+    if (auto same = findShared(pmap, r, g, b)) {
+        ++cells[*same].refcnt;
+        return same;
+    }
+    const auto n = static_cast<uint32_t>(indexedCells(pmap));
+    const uint32_t start = preferred && *preferred < n ? *preferred : 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        Entry &e = cells[(start + k) % n];
         if (e.refcnt != 0) continue;
-        e.fShared = 1;
-        e.co.shco = SHCOLOR{shareComponent(st, kRed, r), shareComponent(st, kGreen, g),
-                            shareComponent(st, kBlue, b)};
-        e.refcnt = 1;
-        return static_cast<uint32_t>(i);
+        makeShared(st, e, r, g, b);
+        return (start + k) % n;
     }
     return std::nullopt;
 }
@@ -143,13 +120,15 @@ uint32_t closestStatic(ColormapPtr pmap, uint16_t r, uint16_t g, uint16_t b) {
     ColormapState &st = stateOf(pmap);
     const VisualRec &v = *pmap->pVisual;
     if (pmap->c_class == TrueColor) {
+        // Each channel's nearest value; a tie goes to the lower one.
         uint32_t pixel = 0;
         const uint16_t want[3] = {r, g, b};
-        for (Channel c : {kRed, kGreen, kBlue}) {
-            const int count = st.values[c];
-            uint32_t index = count <= 1 ? 0
-                                        : static_cast<uint32_t>((static_cast<long>(want[c]) * (count - 1) + 0x7fff) / 0xffff);
-            pixel |= channelPixel(v, c, index);
+        for (Channel c : kChannels) {
+            uint32_t best = 0;
+            auto off = [&](uint32_t i) { return std::abs(long{componentOf(st.arrays[c][i], c)} - want[c]); };
+            for (uint32_t i = 1; i < static_cast<uint32_t>(st.values[c]); ++i)
+                if (off(i) < off(best)) best = i;
+            pixel |= channelPixel(v, c, best);
         }
         return pixel;
     }
@@ -188,18 +167,6 @@ std::optional<uint32_t> allocDecomposedReadOnly(ColormapPtr pmap, uint16_t r, ui
         pixel |= channelPixel(*pmap->pVisual, c, static_cast<uint32_t>(chosen[c]));
     }
     return pixel;
-}
-
-std::vector<int> freeCells(const std::vector<Entry> &cells, int limit, int count) {
-    std::vector<int> found;
-    for (int i = 0; i < limit && static_cast<int>(found.size()) < count; ++i)
-        if (cells[static_cast<size_t>(i)].refcnt == 0) found.push_back(i);
-    return found;
-}
-
-void makeWritable(Entry &e) {
-    e = Entry{};
-    e.refcnt = AllocPrivate;
 }
 
 bool writableCell(const ColormapState &st, Channel c, uint32_t index, int limit) {
@@ -288,31 +255,10 @@ std::optional<uint32_t> AllocColor(ColormapPtr pmap, uint16_t red, uint16_t gree
 
 std::optional<std::vector<uint32_t>> AllocColorCells(ColormapPtr pmap, int count) {
     if (!pmap || !isWritable(pmap->c_class) || count < 0) return std::nullopt;
-    ColormapState &st = stateOf(pmap);
-    std::vector<uint32_t> pixels;
-    if (pmap->c_class != DirectColor) {
-        std::vector<int> cells = freeCells(st.arrays[kRed], indexedCells(pmap), count);
-        if (static_cast<int>(cells.size()) < count) return std::nullopt;
-        for (int i : cells) {
-            makeWritable(st.arrays[kRed][static_cast<size_t>(i)]);
-            pixels.push_back(static_cast<uint32_t>(i));
-        }
-        return pixels;
-    }
-    std::array<std::vector<int>, 3> cells;
-    for (Channel c : {kRed, kGreen, kBlue}) {
-        cells[c] = freeCells(st.arrays[c], st.values[c], count);
-        if (static_cast<int>(cells[c].size()) < count) return std::nullopt;
-    }
-    for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
-        uint32_t pixel = 0;
-        for (Channel c : {kRed, kGreen, kBlue}) {
-            makeWritable(st.arrays[c][static_cast<size_t>(cells[c][k])]);
-            pixel |= channelPixel(*pmap->pVisual, c, static_cast<uint32_t>(cells[c][k]));
-        }
-        pixels.push_back(pixel);
-    }
-    return pixels;
+    if (count == 0) return std::vector<uint32_t>{};
+    auto cells = AllocColorCells(pmap, count, 0, false);
+    if (!cells) return std::nullopt;
+    return std::move(cells->pixels);
 }
 
 bool StoreColors(ColormapPtr pmap, std::span<const xColorItem> items) {
@@ -360,7 +306,40 @@ void FreeColormap(ColormapPtr pmap) {
     delete pmap;
 }
 
+std::optional<uint32_t> AllocColorLike(ColormapPtr pmap, Rgb colour, ColormapPtr pattern) {
+    if (!pmap || (pmap->c_class != PseudoColor && pmap->c_class != GrayScale) || !pattern || pattern == pmap ||
+        pattern->pVisual != pmap->pVisual)
+        return AllocColor(pmap, colour.red, colour.green, colour.blue);
+    return allocIndexedShared(pmap, colour.red, colour.green, colour.blue,
+                              findShared(pattern, colour.red, colour.green, colour.blue));
+}
+
+bool CanStore(ColormapPtr pmap, const xColorItem &item) { return pmap && isWritable(pmap->c_class) && storable(pmap, item); }
+
+ColormapPtr InstalledColormap(ScreenPtr pScreen) {
+    return mapsOf(pScreen) ? installedMaps[static_cast<size_t>(pScreen->myNum)] : nullptr;
+}
+
 namespace dix {
+
+SHAREDCOLOR *shareComponent(ColormapState &st, Channel c, uint16_t value) {
+    SHAREDCOLOR *unused = nullptr;
+    for (auto &rec : st.shared[c]) {
+        if (rec->refcnt > 0 && rec->color == value) {
+            ++rec->refcnt;
+            return rec.get();
+        }
+        if (rec->refcnt <= 0 && !unused) unused = rec.get();
+    }
+    // A record no cell uses any more is taken again, so that allocating
+    // and freeing in a loop keeps the list short.
+    if (unused) {
+        *unused = SHAREDCOLOR{value, 1};
+        return unused;
+    }
+    st.shared[c].push_back(std::make_unique<SHAREDCOLOR>(SHAREDCOLOR{value, 1}));
+    return st.shared[c].back().get();
+}
 
 void freeScreenColormaps(ScreenPtr pScreen) {
     std::vector<ColormapPtr> *maps = mapsOf(pScreen);
