@@ -130,7 +130,10 @@ int main(int argc, char **argv) {
         },
         .onFrame = desktop ? std::function<bool()>([&] { return desktop->frame(); }) : nullptr,
     });
-    const int status = server.run();
-    if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) return 1;
+    int status = server.run();
+    if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) status = 1;
+    desktop.reset();
+    // Everything the screens hold goes back before the program ends.
+    em8::server::ResetServer();
     return status;
 }
