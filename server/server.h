@@ -218,3 +218,4 @@ FontPtr BuiltinFont();
 
 #include "colormaps.h"  // cells, planes, the windows of a colormap
 #include "window_config.h"  // configure, reparent, visibility
+#include "graphics.h"  // GCs of any depth, CopyGC
