@@ -219,4 +219,3 @@ FontPtr BuiltinFont();
 #include "colormaps.h"  // cells, planes, the windows of a colormap
 #include "window_config.h"  // configure, reparent, visibility
 #include "graphics.h"  // GCs of any depth, CopyGC
-#include "graphics.h"  // GCs of any depth, CopyGC
