@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fonts.h"
+#include "properties.h"
 #include "host/services.h"
 
 namespace em8::server {

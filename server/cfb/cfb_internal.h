@@ -38,9 +38,18 @@ std::size_t spanBytes(int width, int bytesPerPixel);
 
 // Fills spans (screen coordinates for windows) for the GC's current fill
 // style and reduced raster op, as the filler chosen for that state would,
-// without going through the GC's vector.
+// without going through the GC's vector.  FillPath::reference takes the
+// general pixel-by-pixel routine instead of the word-at-a-time one.
+enum class FillPath { fast, reference };
 void fillSpansForState(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
-                       const int *pwidth);
+                       const int *pwidth, FillPath path = FillPath::fast);
+
+// An area copy as cfbCopyArea does it, without journalling; returns the
+// exposures it reports.  CopyPath::reference takes the general
+// pixel-by-pixel routine whatever the depth.
+enum class CopyPath { fast, reference };
+RegionPtr copyArea(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int srcx, int srcy, int w,
+                   int h, int dstx, int dsty, CopyPath path);
 
 // The bodies of the span, image and copy routines, without journalling.
 void setSpans(DrawablePtr pDraw, GCPtr pGC, const char *psrc, const DDXPointRec *ppt,

@@ -6,7 +6,7 @@
 // ("unnatural") ones read the GC's own pattern.
 #include "cfb/cfb_internal.h"
 #include "cfb/journal_calls.h"
-#include "cfb/raster.h"
+#include "cfb/fill_rows.h"
 
 namespace em8::cfb {
 namespace {
@@ -31,20 +31,6 @@ bool usableRotatedStipple(PixmapPtr p) {
     return p && p->drawable.bitsPerPixel == 1 && p->drawable.width > 0 && p->drawable.height > 0;
 }
 
-// A tile lookup in screen coordinates: a pixmap anchored at (ox, oy), or
-// one pixel everywhere.
-struct TileLookup {
-    Raster tile;
-    int ox = 0, oy = 0;
-    bool isPixel = true;
-    uint32_t pixel = 0;
-
-    uint32_t at(int x, int y) const {
-        if (isPixel) return pixel;
-        return tile.row(floorMod(y - oy, tile.height))[floorMod(x - ox, tile.width)];
-    }
-};
-
 TileLookup generalTile(DrawablePtr pDraw, GCPtr pGC) {
     TileLookup t;
     if (pGC->tileIsPixel || !pGC->tile || !pGC->tile->devPrivate ||
@@ -67,18 +53,6 @@ TileLookup rotatedTile(PixmapPtr rot) {
     return t;
 }
 
-// A stipple lookup in screen coordinates; no stipple means all ones.
-struct StippleLookup {
-    Raster bits;
-    int ox = 0, oy = 0;
-    bool allOnes = true;
-
-    bool at(int x, int y) const {
-        if (allOnes) return true;
-        return bitAt(bits, floorMod(x - ox, bits.width), floorMod(y - oy, bits.height));
-    }
-};
-
 StippleLookup generalStipple(DrawablePtr pDraw, GCPtr pGC) {
     StippleLookup s;
     PixmapPtr st = pGC->stipple;
@@ -99,53 +73,55 @@ StippleLookup rotatedStipple(PixmapPtr rot) {
     return s;
 }
 
+// Runs the filler over the spans' pieces inside the composite clip.
+void fillWith(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
+              const RowFiller &filler, bool reference = false) {
+    forEachClippedSpan(privOf(pGC)->pCompositeClip, rasterOf(pDraw), n, ppt, pw,
+                       [&](int, int x1, int x2, int y) {
+                           if (reference)
+                               filler.reference(x1, x2, y);
+                           else
+                               filler(x1, x2, y);
+                       });
+}
+
 void fillTile(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
-              const TileLookup &t, bool plainCopy) {
-    if (plainCopy) {
-        fillSpansWith(pDraw, pGC, n, ppt, pw,
-                      [&](int x, int y, uint8_t) { return uint8_t(t.at(x, y)); });
-        return;
-    }
-    const int alu = pGC->alu;
-    const uint32_t pm = pGC->planemask;
-    fillSpansWith(pDraw, pGC, n, ppt, pw,
-                  [&](int x, int y, uint8_t d) { return blendPixel(alu, pm, t.at(x, y), d); });
+              const TileLookup &t) {
+    fillWith(pDraw, pGC, n, ppt, pw, RowFiller::tiled(rasterOf(pDraw), pGC, t));
 }
 
 void fillStipple(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
                  const StippleLookup &s, bool opaque) {
-    const int alu = pGC->alu;
-    const uint32_t pm = pGC->planemask, fg = pGC->fgPixel, bg = pGC->bgPixel;
-    fillSpansWith(pDraw, pGC, n, ppt, pw, [&](int x, int y, uint8_t d) {
-        if (s.at(x, y)) return blendPixel(alu, pm, fg, d);
-        return opaque ? blendPixel(alu, pm, bg, d) : d;
-    });
+    fillWith(pDraw, pGC, n, ppt, pw, RowFiller::stippled(rasterOf(pDraw), pGC, s, opaque));
+}
+
+void fillSolid(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw,
+               uint32_t andBits, uint32_t xorBits) {
+    fillWith(pDraw, pGC, n, ppt, pw, RowFiller::solid(rasterOf(pDraw), andBits, xorBits));
 }
 
 }  // namespace
 
-void fillSpansForState(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
-                       const int *pw) {
+RowFiller fillerForState(DrawablePtr pDraw, GCPtr pGC) {
     cfbPrivGCPtr priv = privOf(pGC);
     PixmapPtr rot = priv->pRotatedPixmap;
+    const Raster r = rasterOf(pDraw);
     switch (pGC->fillStyle) {
     case FillTiled:
-        fillTile(pDraw, pGC, n, ppt, pw,
-                 usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC),
-                 pGC->alu == GXcopy && (pGC->planemask & 0xff) == 0xff);
-        return;
+        return RowFiller::tiled(r, pGC,
+                                usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC));
     case FillStippled:
     case FillOpaqueStippled:
-        fillStipple(pDraw, pGC, n, ppt, pw,
-                    usableRotatedStipple(rot) ? rotatedStipple(rot) : generalStipple(pDraw, pGC),
-                    pGC->fillStyle == FillOpaqueStippled);
-        return;
-    default: {
-        const uint8_t a = uint8_t(priv->and_), x = uint8_t(priv->xor_);
-        fillSpansWith(pDraw, pGC, n, ppt, pw,
-                      [a, x](int, int, uint8_t d) { return uint8_t((d & a) ^ x); });
+        return RowFiller::stippled(
+            r, pGC, usableRotatedStipple(rot) ? rotatedStipple(rot) : generalStipple(pDraw, pGC),
+            pGC->fillStyle == FillOpaqueStippled);
+    default: return RowFiller::solid(r, priv->and_, priv->xor_);
     }
-    }
+}
+
+void fillSpansForState(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt,
+                       const int *pw, FillPath path) {
+    fillWith(pDraw, pGC, n, ppt, pw, fillerForState(pDraw, pGC), path == FillPath::reference);
 }
 
 }  // namespace em8::cfb
@@ -157,23 +133,19 @@ extern "C" {
 void cfbSolidSpansCopy(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                        int fSorted) {
     record("cfbSolidSpansCopy", pDraw, pGC, n, ppt, pw, fSorted);
-    const uint8_t v = uint8_t(privOf(pGC)->xor_);
-    fillSpansWith(pDraw, pGC, n, ppt, pw, [v](int, int, uint8_t) { return v; });
+    fillSolid(pDraw, pGC, n, ppt, pw, 0, privOf(pGC)->xor_);
 }
 
 void cfbSolidSpansXor(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                       int fSorted) {
     record("cfbSolidSpansXor", pDraw, pGC, n, ppt, pw, fSorted);
-    const uint8_t v = uint8_t(privOf(pGC)->xor_);
-    fillSpansWith(pDraw, pGC, n, ppt, pw, [v](int, int, uint8_t d) { return uint8_t(d ^ v); });
+    fillSolid(pDraw, pGC, n, ppt, pw, ~0u, privOf(pGC)->xor_);
 }
 
 void cfbSolidSpansGeneral(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                           int fSorted) {
     record("cfbSolidSpansGeneral", pDraw, pGC, n, ppt, pw, fSorted);
-    const uint8_t a = uint8_t(privOf(pGC)->and_), x = uint8_t(privOf(pGC)->xor_);
-    fillSpansWith(pDraw, pGC, n, ppt, pw,
-                  [a, x](int, int, uint8_t d) { return uint8_t((d & a) ^ x); });
+    fillSolid(pDraw, pGC, n, ppt, pw, privOf(pGC)->and_, privOf(pGC)->xor_);
 }
 
 void cfbTile32FSCopy(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
@@ -181,7 +153,7 @@ void cfbTile32FSCopy(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *
     record("cfbTile32FSCopy", pDraw, pGC, n, ppt, pw, fSorted);
     PixmapPtr rot = privOf(pGC)->pRotatedPixmap;
     fillTile(pDraw, pGC, n, ppt, pw,
-             usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC), true);
+             usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC));
 }
 
 void cfbTile32FSGeneral(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
@@ -189,13 +161,13 @@ void cfbTile32FSGeneral(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, in
     record("cfbTile32FSGeneral", pDraw, pGC, n, ppt, pw, fSorted);
     PixmapPtr rot = privOf(pGC)->pRotatedPixmap;
     fillTile(pDraw, pGC, n, ppt, pw,
-             usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC), false);
+             usableRotatedTile(rot) ? rotatedTile(rot) : generalTile(pDraw, pGC));
 }
 
 void cfbUnnaturalTileFS(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                         int fSorted) {
     record("cfbUnnaturalTileFS", pDraw, pGC, n, ppt, pw, fSorted);
-    fillTile(pDraw, pGC, n, ppt, pw, generalTile(pDraw, pGC), false);
+    fillTile(pDraw, pGC, n, ppt, pw, generalTile(pDraw, pGC));
 }
 
 // The 32-pixel stipple fillers read the stipple already rotated to the

@@ -2,6 +2,7 @@
 // region in screen coordinates, with plain stores on all planes.
 #include "cfb/journal_calls.h"
 #include "cfb/raster.h"
+#include "cfb/row_words.h"
 
 namespace em8::cfb {
 namespace {
@@ -59,8 +60,9 @@ void paintRegion(WindowPtr pWin, RegionPtr pRegion, const Paint &paint) {
                 if (x1 < x2) std::memset(row + x1, uint8_t(paint.value), std::size_t(x2 - x1));
                 continue;
             }
-            const uint8_t *trow = tile.row(floorMod(y - paint.oy, tile.height));
-            for (int x = x1; x < x2; ++x) row[x] = trow[floorMod(x - paint.ox, tile.width)];
+            if (x1 < x2)
+                repeatInto(row + x1, x2 - x1, tile.row(floorMod(y - paint.oy, tile.height)),
+                           tile.width, floorMod(x1 - paint.ox, tile.width));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "cfb/journal_calls.h"
 #include "cfb/raster.h"
+#include "cfb/row_words.h"
 
 namespace em8::cfb {
 namespace {
@@ -35,6 +36,18 @@ void putImage(DrawablePtr pDraw, GCPtr pGC, int depth, int x, int y, int w, int 
 
     const int alu = pGC->alu;
     const uint32_t pm = pGC->planemask;
+    if (format == ZPixmap && depth != 1 && r.bitsPerPixel == 8) {
+        // Image rows straight into the frame buffer through the raster op.
+        const std::size_t stride = (std::size_t(w) + 3) & ~std::size_t(3);
+        const MergeRop rop(alu, pm);
+        forEachClippedSpan(privOf(pGC)->pCompositeClip, r, n, points.data(), widths.data(),
+                           [&](int, int x1, int x2, int py) {
+                               mergeRow(r.row(py) + x1,
+                                        image + std::size_t(py - y0) * stride + std::size_t(x1 - x0),
+                                        x2 - x1, rop);
+                           });
+        return;
+    }
     if (format == ZPixmap && depth != 1) {
         const std::size_t stride = (std::size_t(w) + 3) & ~std::size_t(3);
         fillSpansWith(pDraw, pGC, n, points.data(), widths.data(), [&](int px, int py, uint8_t d) {

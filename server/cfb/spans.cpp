@@ -7,6 +7,7 @@
 #include "cfb/cfb_internal.h"
 #include "cfb/journal_calls.h"
 #include "cfb/raster.h"
+#include "cfb/row_words.h"
 
 namespace em8::cfb {
 
@@ -19,21 +20,15 @@ void setSpans(DrawablePtr pDraw, GCPtr pGC, const char *psrc, const DDXPointRec 
     if (!psrc || nspans <= 0) return;
     const Raster r = rasterOf(pDraw);
     if (r.bitsPerPixel != 8) return;
-    // Where each span's pixels begin in the source.
-    std::vector<std::size_t> offsets(static_cast<std::size_t>(nspans));
-    std::size_t at = 0;
-    for (int i = 0; i < nspans; ++i) {
-        offsets[std::size_t(i)] = at;
-        at += spanBytes(pwidth[i], 1);
-    }
     const auto *src = reinterpret_cast<const uint8_t *>(psrc);
-    const int alu = pGC->alu;
-    const uint32_t pm = pGC->planemask;
+    const MergeRop rop(pGC->alu, pGC->planemask);
+    // Pieces come span by span in order: span i's pixels begin at offset.
+    int span = 0;
+    std::size_t offset = 0;
     forEachClippedSpan(privOf(pGC)->pCompositeClip, r, nspans, ppt, pwidth,
                        [&](int i, int x1, int x2, int y) {
-                           const uint8_t *s = src + offsets[std::size_t(i)] - ppt[i].x;
-                           uint8_t *d = r.row(y);
-                           for (int x = x1; x < x2; ++x) d[x] = blendPixel(alu, pm, s[x], d[x]);
+                           for (; span < i; ++span) offset += spanBytes(pwidth[span], 1);
+                           mergeRow(r.row(y) + x1, src + offset + (x1 - ppt[i].x), x2 - x1, rop);
                        });
 }
 
@@ -49,6 +44,12 @@ void getSpans(DrawablePtr pDraw, int wMax, const DDXPointRec *ppt, const int *pw
         const std::size_t bytes = spanBytes(w, bytesPerPixel);
         std::memset(out, 0, bytes);  // what lies outside the drawable reads as 0
         const int y = ppt[i].y;
+        if (r.bits && r.bitsPerPixel == 8 && y >= 0 && y < r.height) {
+            const long lo = std::max<long>(ppt[i].x, 0), hi = std::min<long>(long(ppt[i].x) + w, r.width);
+            if (lo < hi) std::memcpy(out + (lo - ppt[i].x), r.row(y) + lo, std::size_t(hi - lo));
+            out += bytes;
+            continue;
+        }
         for (int k = 0; k < w; ++k) {
             const int x = ppt[i].x + k;
             if (!r.bits || !r.contains(x, y)) continue;
@@ -87,6 +88,18 @@ void getImage(DrawablePtr pDraw, int sx, int sy, int w, int h, unsigned format,
         for (int y = 0; y < h; ++y) {
             uint8_t *o = out + std::size_t(y) * row;
             std::memset(o, 0, row);
+            if (bpp == 1 && r.bits && y0 + y >= 0 && y0 + y < r.height) {
+                // Whole rows of bytes, the plane mask a word at a time.
+                const long lo = std::max<long>(x0, 0), hi = std::min<long>(long(x0) + w, r.width);
+                if (lo >= hi) continue;
+                uint8_t *first = o + (lo - x0);
+                std::memcpy(first, r.row(y0 + y) + lo, std::size_t(hi - lo));
+                if ((planeMask & 0xff) != 0xff) {
+                    const uint64_t m = byteWord(planeMask);
+                    rewriteRowWords(first, 0, int(hi - lo), [m](int, uint64_t d) { return d & m; });
+                }
+                continue;
+            }
             for (int x = 0; x < w; ++x) {
                 const uint32_t v = pixel(x0 + x, y0 + y) & planeMask;
                 if (bpp == 1)

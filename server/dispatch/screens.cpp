@@ -2,6 +2,7 @@
 
 #include "dispatch/colormap_family.h"
 #include "dispatch/events.h"
+#include "dispatch/input.h"
 #include "dispatch/window_state.h"
 #include "dispatch/window_tree.h"
 #include "dispatch/xserver.h"
@@ -28,6 +29,7 @@ void prepareScreens() {
     }
     registerWindowFamily();
     prepareColormaps();
+    prepareInputFamilies();
     server::SetExposureHandler([](WindowPtr pWin, const RegionRec &exposed) { sendExposures(pWin, exposed); });
 }
 

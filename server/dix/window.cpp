@@ -152,6 +152,7 @@ void freeWindowTree(WindowPtr pWin) {
         freeWindowTree(child);
     }
     FreeResource(pWin->drawable.id);
+    DeleteAllProperties(pWin);
     for (RegionRec *reg : {&pWin->clipList, &pWin->borderClip, &pWin->winSize, &pWin->borderSize})
         releaseRecordRegion(*reg);
     delete pWin->optional;

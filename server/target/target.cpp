@@ -129,9 +129,9 @@ void targetFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *
         Clipped c = clipToBounds(pPixmap, ppt[i].x, ppt[i].y, pwidth[i]);
         if (c.count == 0) continue;
         if (t && t->pixmap == pPixmap) t->damage.mark(ppt[i].y, c.x0, c.x0 + c.count);
-        unsigned char *row = rowAt(pPixmap, ppt[i].y);
-        for (int k = 0; k < c.count; ++k)
-            std::memcpy(row + (static_cast<std::size_t>(c.x0) + k) * 4, &pixel, 4);
+        // Target rows hold whole 32-bit words: fill them as words.
+        auto *row = reinterpret_cast<uint32_t *>(rowAt(pPixmap, ppt[i].y));
+        std::fill_n(row + c.x0, c.count, pixel);
     }
 }
 
