@@ -20,10 +20,12 @@ using em8::test::SetupInfo;
 // Decoded fields by name, in the order they were read.
 using Record = std::map<std::string, uint32_t>;
 
-// Fields in which servers may differ: the id range, the interned atom's
-// value (servers intern different atoms at start-up).
+// Fields in which servers or clients may differ: the id range (and the
+// missing id made from it), the interned atom's value (servers intern
+// different atoms at start-up).
 bool serverSpecific(const std::string &key) {
     return key == "setup.resource_base" || key == "setup.resource_mask" || key == "atom.new" ||
+           key == "error.window.bad" ||
            key == "setup.root" || key == "setup.colormap" || key == "setup.visual" ||
            key == "geometry.root";
 }

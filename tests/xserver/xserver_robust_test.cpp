@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "support/raw_client.h"
@@ -122,6 +123,10 @@ public:
         return out;
     }
     // Still there, still viewable, still looking the same.
+    // White, black and the borders: a change of any shows.
+    bool patterned() const {
+        return std::set<unsigned long>(pixels_.begin(), pixels_.end()).size() >= 2;
+    }
     void expectIntact() const {
         XWindowAttributes a{};
         ASSERT_TRUE(XGetWindowAttributes(dpy_, window_, &a));
@@ -152,6 +157,7 @@ protected:
         ASSERT_TRUE(server_) << error;
         survivor_ = std::make_unique<Survivor>(server_->displayName());
         ASSERT_TRUE(survivor_->connected());
+        ASSERT_TRUE(survivor_->patterned());
     }
     void TearDown() override {
         if (!server_) return;

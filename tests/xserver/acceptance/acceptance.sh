@@ -152,7 +152,7 @@ case_xclock() { exact=0; launch xclock -analog -norender -update 60 -geometry 16
 case_xwud_two_colormaps() {
     exact=1
     launch xwud -new -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +20+30
-    launch xwud -new -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +60+70
+    launch xwud -new -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +120+30
 }
 # The root dumped, shown again at the same place with its own pixel values,
 # dumped again: the same pixels.
@@ -168,6 +168,33 @@ case_xwd_round_trip() {
 
 # --- running a case on both servers ---------------------------------------
 
+# dump_windows PREFIX: each top-level window on its own (xwd -id), named by
+# its geometry, so that windows of different colormaps compare as 8-bit
+# dumps even where xwd -root writes a 24-bit composite.
+dump_windows() {
+    local id geometry
+    rm -f "$1".window-*.xwd
+    while read -r id geometry; do
+        xwd -id "$id" -silent >"$1.window-$geometry.xwd" 2>/dev/null || rm -f "$1.window-$geometry.xwd"
+    done < <(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1, $(NF-1)}')
+}
+
+# compare LABEL A B: prints the agreement; a difference fails exact cases,
+# and so does a dump that cannot be compared, but for the root's (see
+# dump_windows).  Sets agreement to its colour share.
+compare() {
+    local out status
+    out=$("$tools/xwd_compare" -label "$1" "$2" "$3" 2>&1)
+    status=$?
+    echo "  $out"
+    agreement=$(sed -n 's/.*colours of \([0-9.]*%\).*/\1/p' <<<"$out")
+    [[ $status -ne 2 ]] || agreement="n/a"
+    if [[ $status -ne 0 && $exact -eq 1 && ! ($status -eq 2 && $1 == root) ]]; then
+        failures+=("$1: the 8-bit pixels differ from Xvfb's")
+    fi
+    return $status
+}
+
 declare -A target_result compare_result verdict
 
 run_case() {
@@ -175,10 +202,10 @@ run_case() {
     failures=()
     rm -f "$work/clients.log"
     local shot=$work/$name.png
-    start_server "$name.xem8" "$xem8" -screen 0 "$geometry" -shot "$shot" ||
+    start_server "$name.xem8" "$xem8" -screen 0 "$geometry" -noreset -shot "$shot" ||
         { failures+=("Xem8 did not start: $(tail -n3 "$work/$name.xem8.log")"); }
     local xem8_display=$display xem8_pid=$pid
-    start_server "$name.xvfb" Xvfb -screen 0 "${geometry}x8" -nolisten tcp -extension RENDER ||
+    start_server "$name.xvfb" Xvfb -screen 0 "${geometry}x8" -noreset -nolisten tcp -extension RENDER ||
         { failures+=("Xvfb did not start"); }
     local xvfb_display=$display
 
@@ -191,6 +218,7 @@ run_case() {
         "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
         alive_clients
         xwd -root -silent >"$work/$name.$side.xwd" || failures+=("xwd -root on $side failed")
+        dump_windows "$work/$name.$side"
     done
     unset DISPLAY
 
@@ -205,15 +233,23 @@ run_case() {
         target_result[$name]=$(sed -n '1s/.*: \([0-9]* of [0-9]*\) pixels differ.*/\1 differ/p' <<<"$out")
         [[ $status -eq 0 ]] || failures+=("the target is not the translation of the screen")
 
-        out=$("$tools/xwd_compare" -label "$name" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd")
-        status=$?
-        echo "  against Xvfb: $out"
-        compare_result[$name]=$(sed -n 's/.*(\([0-9.]*%\)).*/\1/p' <<<"$out")
-        if [[ $status -ne 0 && $exact -eq 1 ]]; then
-            failures+=("the 8-bit screen differs from Xvfb's")
-        fi
+        echo "  against Xvfb (exact: $([[ $exact -eq 1 ]] && echo required || echo reported)):"
+        local agreement
+        compare "root" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd"
+        compare_result[$name]=$agreement
+        local reference
+        for reference in "$work/$name.xvfb".window-*.xwd; do
+            [[ -e $reference ]] || continue
+            local window=${reference#"$work/$name.xvfb."}
+            if [[ -e $work/$name.xem8.$window ]]; then
+                compare "${window%.xwd}" "$reference" "$work/$name.xem8.$window"
+            else
+                echo "  ${window%.xwd}: no such window on Xem8"
+                [[ $exact -eq 0 ]] || failures+=("${window%.xwd} missing on Xem8")
+            fi
+        done
         if [[ $name == xwd_round_trip ]]; then
-            out=$("$tools/xwd_compare" -label "round trip" "$work/xem8.round-trip.xwd" "$work/$name.xem8.xwd")
+            out=$("$tools/xwd_compare" -label "round trip on Xem8" "$work/xem8.round-trip.xwd" "$work/$name.xem8.xwd")
             status=$?
             echo "  $out"
             [[ $status -eq 0 ]] || failures+=("xwd -root, xwud, xwd -root: the pixels changed")
@@ -242,6 +278,7 @@ done
 
 echo
 printf '%-20s %-26s %-12s %s\n' case "target (check 3)" "vs Xvfb" result
+printf '%-20s %-26s %-12s %s\n' "" "pixels differing" "root colours" ""
 for name in "${selected[@]}"; do
     printf '%-20s %-26s %-12s %s\n' "$name" "${target_result[$name]}" "${compare_result[$name]}" "${verdict[$name]}"
 done

@@ -36,6 +36,12 @@ bool readXwd(const std::string &path, XwdImage &image, std::string &error) {
         error = path + ": image sizes do not fit the file";
         return false;
     }
+    for (size_t i = 0; i < field(h.ncolors); ++i) {
+        XWDColor c;
+        std::memcpy(&c, &bytes[field(h.header_size) + i * sz_XWDColor], sizeof c);
+        const size_t pixel = field(c.pixel);
+        if (pixel < image.colours.size()) image.colours[pixel] = {ntohs(c.red), ntohs(c.green), ntohs(c.blue)};
+    }
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(hgt);
     image.pixels.resize(w * hgt);
