@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "support/seeds.h"
 #include "support/shape_model.h"
@@ -267,6 +268,7 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
             curve.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
         }
         int far = 0, gaps = 0;
+        std::ostringstream where;
         for (int y = 0; y < kWinH; ++y)
             for (int x = 0; x < kWinW; ++x) {
                 if (!drawn.get(x, y)) continue;
@@ -274,16 +276,22 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
                 for (auto [px, py] : curve) best = std::min(best, std::hypot(px - x, py - y));
                 far += best > 1.0;
             }
+        // Where a partial arc ends exactly, within a pixel, is the
+        // implementation's choice: its last pixel may lie outside the window.
+        auto nearEnd = [&](double px, double py) {
+            return std::hypot(px - curve.front().first, py - curve.front().second) < 1.5 ||
+                   std::hypot(px - curve.back().first, py - curve.back().second) < 1.5;
+        };
         for (auto [px, py] : curve) {
             long x = std::lround(px), y = std::lround(py);
-            if (!drawn.inside(x, y)) continue;
+            if (!drawn.inside(x, y) || (std::fabs(ext) < 2 * M_PI && nearEnd(px, py))) continue;
             bool near = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) near |= drawn.get(x + dx, y + dy);
-            gaps += !near;
+            if (!near && gaps++ < 6) where << " (" << x << "," << y << ")";
         }
         ASSERT_EQ(far, 0) << "pixels off the curve, seed " << seed;
-        ASSERT_EQ(gaps, 0) << "gaps, seed " << seed;
+        ASSERT_EQ(gaps, 0) << "gaps, seed " << seed << " at" << where.str();
         ASSERT_EQ(strayPixels(), 0);
     }
 }
@@ -303,7 +311,11 @@ TEST_F(Fills, ZeroSizeArcsStayInTheirRectangle) {
             for (int y = a.y; y <= a.y + a.height; ++y)
                 for (int x = a.x; x <= a.x + a.width; ++x) allowed.set(x, y);
     EXPECT_EQ(drawn.minus(allowed).count(), 0);
-    EXPECT_TRUE(drawn.get(40, 40));
+    // An arc of a 0x0 rectangle draws nothing, as on a real server; the
+    // flat ones are their lines.
+    EXPECT_FALSE(drawn.get(40, 40));
+    EXPECT_TRUE(drawn.get(60, 20));
+    EXPECT_TRUE(drawn.get(60, 50));
     EXPECT_EQ(strayPixels(), 0);
 }
 

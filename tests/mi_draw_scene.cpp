@@ -216,10 +216,10 @@ TEST_F(Scene, EveryShapeHasItsModelsPixels) {
                          std::lround(b.y + b.height / 2.0 - b.height / 2.0 * std::sin(t)));
         }
     paint(birdMask, 22);
-    // A one-pixel-thin curve that runs monotonically over dx columns and
-    // dy rows has max(dx, dy) + 1 pixels: each bird is two quarters of an
-    // ellipse meeting at the top.
-    expect[22].count = (2 * 6 + 1) + (2 * 5 + 1);
+    // Counted on a real server given the same arcs: each half ellipse
+    // takes its top row (7 and 5 pixels), two pixels on each side of the
+    // next row, and the two rows down to its ends on each side.
+    expect[22].count = (7 + 4 + 2 + 2) + (5 + 4 + 2 + 2);
     ink(23);
     std::vector<DDXPointRec> stars = {{5, 30}, {40, 6}, {70, 12}, {95, 22}, {150, 45}, {110, 10}};
     gc->ops->PolyPoint(draw(), gc, CoordModeOrigin, int(stars.size()), stars.data());

@@ -1,11 +1,10 @@
-// Thin arcs.  The arc is followed at about one pixel a step, every point
-// rounded to the nearest pixel, and the chain of pixels drawn as a thin
-// polyline; a pixel that only makes a corner between two neighbouring
-// pixels is left out, so the curve stays one pixel thin.  Dashed thin arcs
-// use the thin dash rule along that chain.
+// Thin arcs: the pixels nearest to the ellipse (see ellipsePixels), those
+// of a partial arc whose centres lie on its sweep, in order along the arc.
+// Dashed thin arcs use the thin dash rule along that chain.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
@@ -27,28 +26,98 @@ std::vector<PointF> arcSamples(const ArcGeometry &g, double maxError) {
     return out;
 }
 
-std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
-    std::vector<PointL> chain;
-    ArcGeometry g = arcGeometry(arc, o);
-    if (!(g.extent > 0)) return chain;
-    double r = std::max({g.rx, g.ry, 0.5});
-    double step = std::min(0.5 / r, 0.5);
-    long n = std::max(2L, static_cast<long>(std::ceil(g.extent / step)) + 1);
-    for (long i = 0; i < n; ++i) {
-        PointF p = g.at(g.start + g.extent * i / (n - 1));
-        PointL q{static_cast<long>(std::floor(p.x + 0.5)),
-                 static_cast<long>(std::floor(p.y + 0.5))};
-        if (chain.empty() || !(chain.back() == q)) chain.push_back(q);
-        // Drop the corner pixel between two pixels that touch diagonally
-        // (a chain that turns back on itself keeps its points).
-        std::size_t k = chain.size();
-        if (k >= 3 && std::labs(chain[k - 1].x - chain[k - 3].x) == 1 &&
-            std::labs(chain[k - 1].y - chain[k - 3].y) == 1) {
-            chain.erase(chain.end() - 2);
+namespace {
+
+// The pixel nearest to t, a tie going up when tieUp, else down.
+long nearestPixel(double t, bool tieUp) {
+    double f = std::floor(t);
+    double frac = t - f;
+    if (std::fabs(frac - 0.5) < 1e-9) return static_cast<long>(tieUp ? f + 1 : f);
+    return static_cast<long>(frac > 0.5 ? f + 1 : f);
+}
+
+// The pixels of the whole thin ellipse of the arc rectangle (screen
+// coordinates), in no order.  Where the curve is flatter than 45 degrees
+// each column takes the pixel nearest to the curve above and below the
+// centre; where it is steeper each row takes the pixel nearest on the left
+// and right.  A curve exactly midway between two pixels takes the one
+// further along from the top or bottom towards the sides (as real servers
+// draw it).  An ellipse with no width or no height is the line between
+// its ends.
+struct ArcPixel {
+    PointL at;
+    double t;  // the parameter angle of the point of the curve it stands for
+};
+
+std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
+    std::vector<ArcPixel> out;
+    long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    long w = arc.width, h = arc.height;
+    if (w == 0 && h == 0) return out;
+    if (w == 0 || h == 0) {
+        // The line runs from angle 0 (or 90 degrees) at one end to 180
+        // (270) at the other.
+        double base = w == 0 ? M_PI / 2 : 0;
+        for (long k = 0; k <= w + h; ++k) {
+            double t = std::acos(1 - 2 * static_cast<double>(k) / static_cast<double>(w + h));
+            PointL p = w == 0 ? PointL{x0, y0 + k} : PointL{x0 + w - k, y0};
+            out.push_back({p, base + t});
+            out.push_back({p, base - t});
         }
+        return out;
     }
-    if (g.full() && chain.size() > 1 && !(chain.front() == chain.back()))
-        chain.push_back(chain.front());
+    double rx = static_cast<double>(w) / 2, ry = static_cast<double>(h) / 2;
+    double cx = static_cast<double>(x0) + rx, cy = static_cast<double>(y0) + ry;
+    for (long x = x0; x <= x0 + w; ++x) {
+        double u = static_cast<double>(x) - cx;
+        double q = 1 - (u / rx) * (u / rx);
+        if (q < 0) continue;
+        double v = ry * std::sqrt(q);
+        if (v > 0 && ry * ry * std::fabs(u) > rx * rx * v) continue;  // steeper than 45 degrees
+        double t = std::atan2(v / ry, u / rx);
+        out.push_back({{x, nearestPixel(cy - v, true)}, t});
+        out.push_back({{x, nearestPixel(cy + v, false)}, -t});
+    }
+    for (long y = y0; y <= y0 + h; ++y) {
+        double v = static_cast<double>(y) - cy;
+        double q = 1 - (v / ry) * (v / ry);
+        if (q < 0) continue;
+        double u = rx * std::sqrt(q);
+        if (u > 0 && rx * rx * std::fabs(v) > ry * ry * u) continue;  // flatter than 45 degrees
+        double t = std::atan2(-v / ry, u / rx);
+        out.push_back({{nearestPixel(cx - u, false), y}, M_PI - t});
+        out.push_back({{nearestPixel(cx + u, true), y}, t});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
+    ArcGeometry g = arcGeometry(arc, o);
+    if (!(g.extent > 0)) return {};
+    // Each pixel's place along the arc, from its start; pixels off the
+    // sweep of a partial arc are left out.
+    std::vector<std::pair<double, PointL>> along;
+    for (const ArcPixel &p : ellipsePixels(arc, o)) {
+        double t = std::fmod(p.t - g.start, 2 * M_PI);
+        if (t < 0) t += 2 * M_PI;
+        if (t > 2 * M_PI - 1e-12) t = 0;
+        if (!g.full() && t > g.extent + 1e-12) continue;
+        along.push_back({t, p.at});
+    }
+    std::stable_sort(along.begin(), along.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // A pixel that stands for two points of the curve comes once, at the
+    // first.
+    std::vector<PointL> chain;
+    chain.reserve(along.size());
+    std::unordered_set<uint64_t> seen;
+    for (const auto &[t, p] : along) {
+        uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32) |
+                       static_cast<uint32_t>(p.x);
+        if (seen.insert(key).second) chain.push_back(p);
+    }
     return chain;
 }
 
@@ -67,14 +136,18 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         }
         return;
     }
-    Coverage cov(clip);
+    // Each arc draws each of its pixels once, the chain joined by thin
+    // lines where the curve turns through 45 degrees faster than a pixel a
+    // step; arcs that cross draw their common pixels once each, as thin
+    // lines do.
     for (int i = 0; i < narcs; ++i) {
         if (!visible(parcs[i])) continue;
         std::vector<PointL> path = thinArcPath(parcs[i], o);
         if (path.size() == 1) path.push_back(path[0]);
+        Coverage cov(clip);
         zeroPolyline(path, false, cov);
+        cov.fill(pDraw, pGC);
     }
-    cov.fill(pDraw, pGC);
 }
 
 }  // namespace em8::draw
