@@ -142,8 +142,11 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
         if (path.empty()) continue;
         // Round joints fill the outer side of every bend exactly; dashes
         // keep bevels, which cannot reach past a dash's square end.
-        if (dashed)
+        if (dashed) {
+            // Dashes start where the request's sweep starts.
+            if (g.clockwise) std::reverse(path.begin(), path.end());
             drawWideDashPath(pDraw, pGC, path, dashes, JoinBevel, DashAdvance::realLength);
+        }
         else
             addWidePath(path, g.full(), width, pGC->capStyle, JoinRound, cov);
     }

@@ -118,6 +118,8 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
                        static_cast<uint32_t>(p.x);
         if (seen.insert(key).second) chain.push_back(p);
     }
+    // Dashes start where the request's sweep starts.
+    if (g.clockwise) std::reverse(chain.begin(), chain.end());
     return chain;
 }
 
