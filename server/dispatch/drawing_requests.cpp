@@ -138,45 +138,24 @@ int coordinateMode(uint8_t mode) {
 
 constexpr size_t kListAt = 12;  // the list after drawable and GC
 
-void polyPoint(Client &, const Request &r) {
+// The requests whose list is points with a coordinate mode (PolyPoint,
+// PolyLine), drawn through one GC operation.
+template <void (*GCOps::*Op)(DrawablePtr, GCPtr, int, int, DDXPointPtr)>
+void drawPath(Client &, const Request &r) {
     r.requireAtLeast(kListAt);
     const int mode = coordinateMode(r.data());
     auto points = recordList<DDXPointRec>(r, kListAt);
     const Drawing d = targetOf(r);
-    if (!points.empty())
-        d.gc->ops->PolyPoint(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
+    if (!points.empty()) (d.gc->ops->*Op)(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
 }
 
-void polyLine(Client &, const Request &r) {
+// The requests whose list is segments, rectangles or arcs.
+template <class Record, void (*GCOps::*Op)(DrawablePtr, GCPtr, int, Record *)>
+void drawRecords(Client &, const Request &r) {
     r.requireAtLeast(kListAt);
-    const int mode = coordinateMode(r.data());
-    auto points = recordList<DDXPointRec>(r, kListAt);
+    auto records = recordList<Record>(r, kListAt);
     const Drawing d = targetOf(r);
-    if (!points.empty())
-        d.gc->ops->Polylines(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
-}
-
-void polySegment(Client &, const Request &r) {
-    r.requireAtLeast(kListAt);
-    auto segments = recordList<xSegment>(r, kListAt);
-    const Drawing d = targetOf(r);
-    if (!segments.empty())
-        d.gc->ops->PolySegment(d.drawable, d.gc, static_cast<int>(segments.size()), segments.data());
-}
-
-void polyRectangle(Client &, const Request &r) {
-    r.requireAtLeast(kListAt);
-    auto rects = recordList<xRectangle>(r, kListAt);
-    const Drawing d = targetOf(r);
-    if (!rects.empty())
-        d.gc->ops->PolyRectangle(d.drawable, d.gc, static_cast<int>(rects.size()), rects.data());
-}
-
-void polyArc(Client &, const Request &r) {
-    r.requireAtLeast(kListAt);
-    auto arcs = recordList<xArc>(r, kListAt);
-    const Drawing d = targetOf(r);
-    if (!arcs.empty()) d.gc->ops->PolyArc(d.drawable, d.gc, static_cast<int>(arcs.size()), arcs.data());
+    if (!records.empty()) (d.gc->ops->*Op)(d.drawable, d.gc, static_cast<int>(records.size()), records.data());
 }
 
 void fillPoly(Client &, const Request &r) {
@@ -189,33 +168,18 @@ void fillPoly(Client &, const Request &r) {
         d.gc->ops->FillPolygon(d.drawable, d.gc, q.shape, mode, static_cast<int>(points.size()), points.data());
 }
 
-void polyFillRectangle(Client &, const Request &r) {
-    r.requireAtLeast(kListAt);
-    auto rects = recordList<xRectangle>(r, kListAt);
-    const Drawing d = targetOf(r);
-    if (!rects.empty())
-        d.gc->ops->PolyFillRect(d.drawable, d.gc, static_cast<int>(rects.size()), rects.data());
-}
-
-void polyFillArc(Client &, const Request &r) {
-    r.requireAtLeast(kListAt);
-    auto arcs = recordList<xArc>(r, kListAt);
-    const Drawing d = targetOf(r);
-    if (!arcs.empty()) d.gc->ops->PolyFillArc(d.drawable, d.gc, static_cast<int>(arcs.size()), arcs.data());
-}
-
 constexpr RequestEntry kRequests[] = {
     {XCB_CLEAR_AREA, "ClearArea", clearArea},
     {XCB_COPY_AREA, "CopyArea", copyArea},
     {XCB_COPY_PLANE, "CopyPlane", copyPlane},
-    {XCB_POLY_POINT, "PolyPoint", polyPoint},
-    {XCB_POLY_LINE, "PolyLine", polyLine},
-    {XCB_POLY_SEGMENT, "PolySegment", polySegment},
-    {XCB_POLY_RECTANGLE, "PolyRectangle", polyRectangle},
-    {XCB_POLY_ARC, "PolyArc", polyArc},
+    {XCB_POLY_POINT, "PolyPoint", drawPath<&GCOps::PolyPoint>},
+    {XCB_POLY_LINE, "PolyLine", drawPath<&GCOps::Polylines>},
+    {XCB_POLY_SEGMENT, "PolySegment", drawRecords<xSegment, &GCOps::PolySegment>},
+    {XCB_POLY_RECTANGLE, "PolyRectangle", drawRecords<xRectangle, &GCOps::PolyRectangle>},
+    {XCB_POLY_ARC, "PolyArc", drawRecords<xArc, &GCOps::PolyArc>},
     {XCB_FILL_POLY, "FillPoly", fillPoly},
-    {XCB_POLY_FILL_RECTANGLE, "PolyFillRectangle", polyFillRectangle},
-    {XCB_POLY_FILL_ARC, "PolyFillArc", polyFillArc},
+    {XCB_POLY_FILL_RECTANGLE, "PolyFillRectangle", drawRecords<xRectangle, &GCOps::PolyFillRect>},
+    {XCB_POLY_FILL_ARC, "PolyFillArc", drawRecords<xArc, &GCOps::PolyFillArc>},
 };
 
 }  // namespace
