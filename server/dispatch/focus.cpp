@@ -82,7 +82,7 @@ void windowToWindow(WindowPtr a, WindowPtr b, WindowPtr p, uint8_t mode) {
         in(b, XCB_NOTIFY_DETAIL_INFERIOR, mode);
         if (p && isAncestor(b, p) && !inferiorOrSelf(p, a) && !isAncestor(p, a)) pointerIn(p, b, mode);
     } else if (isAncestor(a, b)) {  // b is an inferior of a
-        if (p && isAncestor(a, p) && !inferiorOrSelf(p, b) && !isAncestor(p, b)) pointerOut(p, a, mode);
+        if (p && isAncestor(a, p) && !isAncestor(b, p) && !isAncestor(p, b)) pointerOut(p, a, mode);
         out(a, XCB_NOTIFY_DETAIL_INFERIOR, mode);
         downward(between(b, a), XCB_NOTIFY_DETAIL_VIRTUAL, mode);
         in(b, XCB_NOTIFY_DETAIL_ANCESTOR, mode);

@@ -378,6 +378,7 @@ void prepareInputFamilies() {
     static bool registered = false;
     if (!registered) {
         xserver().onClientGone([](Client &c) { forgetClientInput(c.index()); });
+        xserver().onRequestDone(inputTreeChanged);
         registered = true;
     }
     preparePropertyFamily();

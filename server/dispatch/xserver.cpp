@@ -82,6 +82,7 @@ void XServer::dispatch(Client &client, const Request &request) {
     } catch (const std::bad_alloc &) {
         client.sendError(XCB_ALLOC, 0, minor, request.opcode());
     }
+    for (auto &f : requestDoneHandlers_) f();
 }
 
 bool XServer::serveOne(Client &client) {

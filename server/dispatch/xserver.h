@@ -60,6 +60,9 @@ public:
     // Called for each client that disconnects, before its resources go
     // (grabs, selections, save-sets register here).
     void onClientGone(std::function<void(Client &)> f) { goneHandlers_.push_back(std::move(f)); }
+    // Called after every request, whatever it did (the input side follows
+    // window-tree changes from here: focus, grabs, the pointer's window).
+    void onRequestDone(std::function<void()> f) { requestDoneHandlers_.push_back(std::move(f)); }
     // Called at a server reset, before the screens are rebuilt: protocol
     // state kept outside the server's records (selections, grabs, focus,
     // atoms) returns to its start.
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<os::SignalQueue> signals_;
     std::vector<std::unique_ptr<Client>> clients_ = std::vector<std::unique_ptr<Client>>(kMaxClients);
     std::vector<std::function<void(Client &)>> goneHandlers_;
+    std::vector<std::function<void()>> requestDoneHandlers_;
     std::vector<std::function<void()>> resetHandlers_;
     bool resetWhenIdle_ = false;
     bool resetPending_ = false;
