@@ -19,7 +19,8 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../../fixtures/xwd
 geometry=400x300
-cases=(info xsetroot_solid xsetroot_mod xsetroot_bitmap xlogo xeyes ico oclock xclock xwud_two_colormaps xwd_round_trip)
+cases=(info xsetroot_solid xsetroot_mod xsetroot_bitmap xlogo xeyes ico oclock xclock xwud_two_colormaps
+       xsetroot_then_clients xwd_round_trip)
 
 xem8= tools= work=
 selected=()
@@ -78,7 +79,8 @@ start_server() {
     shift 2
     local fdfile=$work/$name.displayfd
     : >"$fdfile"
-    "$program" "$@" -displayfd 3 3>"$fdfile" >"$work/$name.log" 2>&1 &
+    # Headless: without a DISPLAY of its own, a server opens no window on one.
+    env -u DISPLAY "$program" "$@" -displayfd 3 3>"$fdfile" >"$work/$name.log" 2>&1 &
     pid=$!
     server_pids+=("$pid")
     local i
@@ -153,6 +155,14 @@ case_xwud_two_colormaps() {
     exact=1
     launch xwud -new -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +20+30
     launch xwud -new -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +120+30
+}
+# xsetroot keeps its colours and pixmap when it exits (RetainPermanent);
+# the clients after it get new ids and colours of their own.
+case_xsetroot_then_clients() {
+    exact=1
+    run xsetroot -solid '#2f4f6f'
+    launch xwud -new -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +20+30
+    launch xwud -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +120+30
 }
 # The root dumped, shown again at the same place with its own pixel values,
 # dumped again: the same pixels.
