@@ -183,8 +183,7 @@ TEST(XserverWindowEvents, VisibilityFollowsTheClipLists) {
                             "c0 Visibility B 1", "c0 Visibility B 0"}));
 }
 
-// Enabled once the colormap requests are in.
-TEST(XserverWindowEvents, DISABLED_ColormapChangeIsReportedAsNew) {
+TEST(XserverWindowEvents, ColormapChangeIsReportedAsNew) {
     const Lines lines = runOnBoth(1, [](Scene &s) {
         Window w = s.make("W", s.root(), 0, 0, 10, 10, 0, ColormapChangeMask);
         Colormap cmap = XCreateColormap(s.dpy(), w, DefaultVisual(s.dpy(), 0), AllocNone);

@@ -49,13 +49,15 @@ Window Scene::make(const std::string &n, Window parent, int x, int y, unsigned w
     Display *d = dpy(client);
     Window win = XCreateSimpleWindow(d, parent, x, y, w, h, bw, BlackPixel(d, 0), WhitePixel(d, 0));
     if (mask) XSelectInput(d, win, mask);
+    XSync(d, False);  // known to the other clients' requests
     names_[win] = n;
     return win;
 }
 
 std::vector<std::string> Scene::take() {
     std::vector<std::string> lines;
-    for (Display *d : clients_) XSync(d, False);
+    for (Display *d : clients_)
+        if (d) XSync(d, False);
     for (size_t i = 0; i < clients_.size(); ++i) {
         Display *d = clients_[i];
         if (!d) continue;

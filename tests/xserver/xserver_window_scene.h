@@ -36,11 +36,15 @@ public:
     Window root() const { return DefaultRootWindow(clients_[0]); }
 
     // An InputOutput window with a background pixel, selecting mask for
-    // the client (not mapped).
+    // the client (not mapped); synced.
     Window make(const std::string &name, Window parent, int x, int y, unsigned w, unsigned h, unsigned bw = 0,
                 long mask = 0, int client = 0);
     void name(Window w, const std::string &n) { names_[w] = n; }
-    void select(Window w, long mask, int client = 0) { XSelectInput(dpy(client), w, mask); }
+    // Synced: another client's requests come after it.
+    void select(Window w, long mask, int client = 0) {
+        XSelectInput(dpy(client), w, mask);
+        XSync(dpy(client), False);
+    }
 
     // Syncs every client and returns the events each got since, as lines
     // "c<client> <event>", client by client.
