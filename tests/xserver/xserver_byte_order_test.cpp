@@ -120,11 +120,7 @@ Record converse(int display, bool msbFirst) {
     EXPECT_EQ(s.internAtom("EM8_BYTE_ORDER_TEST", true), fresh);
     EXPECT_EQ(s.internAtom("EM8_NEVER_INTERNED", true), uint32_t{XCB_ATOM_NONE});
     {
-        xcb_get_atom_name_request_t q{};
-        q.major_opcode = XCB_GET_ATOM_NAME;
-        q.length = c.lengthOf(sizeof q);
-        q.atom = c.wire(fresh);
-        c.send(q);
+        c.sendWithId(XCB_GET_ATOM_NAME, fresh);
         auto p = s.reply("GetAtomName");
         auto rep = RawClient::as<xcb_get_atom_name_reply_t>(p);
         const size_t n = c.wire(rep.name_len);
@@ -155,11 +151,7 @@ Record converse(int display, bool msbFirst) {
         c.send(q, values);
     }
     {
-        xcb_get_geometry_request_t q{};
-        q.major_opcode = XCB_GET_GEOMETRY;
-        q.length = c.lengthOf(sizeof q);
-        q.drawable = c.wire(window);
-        c.send(q);
+        c.sendWithId(XCB_GET_GEOMETRY, window);
         auto rep = RawClient::as<xcb_get_geometry_reply_t>(s.reply("GetGeometry"));
         rec["geometry.depth"] = rep.depth;
         rec["geometry.root"] = c.wire(rep.root);
@@ -172,11 +164,7 @@ Record converse(int display, bool msbFirst) {
         EXPECT_EQ(c.wire(rep.y), -20);
     }
     {
-        xcb_map_window_request_t q{};
-        q.major_opcode = XCB_MAP_WINDOW;
-        q.length = c.lengthOf(sizeof q);
-        q.window = c.wire(window);
-        c.send(q);
+        c.sendWithId(XCB_MAP_WINDOW, window);
         auto map = RawClient::as<xcb_map_notify_event_t>(s.next("MapNotify"));
         rec["map.type"] = map.response_type;
         rec["map.sequence"] = c.wire(map.sequence);
@@ -196,19 +184,11 @@ Record converse(int display, bool msbFirst) {
     // Errors carry the bad value, the opcodes and the sequence number.
     const uint32_t missing = info.resourceIdBase | 0x1234;
     {
-        xcb_map_window_request_t q{};
-        q.major_opcode = XCB_MAP_WINDOW;
-        q.length = c.lengthOf(sizeof q);
-        q.window = c.wire(missing);
-        c.send(q);
+        c.sendWithId(XCB_MAP_WINDOW, missing);
         s.error("error.window", XCB_WINDOW, missing, XCB_MAP_WINDOW);
     }
     {
-        xcb_get_atom_name_request_t q{};
-        q.major_opcode = XCB_GET_ATOM_NAME;
-        q.length = c.lengthOf(sizeof q);
-        q.atom = c.wire<uint32_t>(0x0fffffff);
-        c.send(q);
+        c.sendWithId(XCB_GET_ATOM_NAME, 0x0fffffff);
         s.error("error.atom", XCB_ATOM, 0x0fffffff, XCB_GET_ATOM_NAME);
     }
     {

@@ -7,6 +7,7 @@
 
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -65,6 +66,15 @@ public:
         bytes.insert(bytes.end(), tail.begin(), tail.end());
         ++sequence_;
         return sendBytes(bytes.data(), bytes.size());
+    }
+    // A request made of its opcode and one id, as many are (MapWindow,
+    // GetGeometry, GetAtomName, ...).
+    bool sendWithId(uint8_t opcode, uint32_t id) {
+        xcb_map_window_request_t q{};  // the layout all of them share
+        q.major_opcode = opcode;
+        q.length = lengthOf(sizeof q);
+        q.window = wire(id);
+        return send(q);
     }
     // The length field of a request of size bytes, in this order.
     uint16_t lengthOf(size_t size) const { return wire(static_cast<uint16_t>((size + 3) / 4)); }
