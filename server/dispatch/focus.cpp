@@ -23,11 +23,7 @@ FocusTrack &track() {
     return t;
 }
 
-WindowPtr windowOf(uint32_t id) {
-    if (id == kFocusNone || id == kFocusPointerRoot) return nullptr;
-    auto r = server::LookupResource(id);
-    return r && r->type == RT_WINDOW ? static_cast<WindowPtr>(r->value) : nullptr;
-}
+WindowPtr windowOf(uint32_t id) { return id == kFocusNone || id == kFocusPointerRoot ? nullptr : windowById(id); }
 
 void sendFocus(WindowPtr w, uint8_t type, uint8_t detail, uint8_t mode) {
     const uint32_t id = w->drawable.id;
@@ -43,13 +39,6 @@ void sendFocus(WindowPtr w, uint8_t type, uint8_t detail, uint8_t mode) {
 
 void out(WindowPtr w, uint8_t detail, uint8_t mode) { sendFocus(w, XCB_FOCUS_OUT, detail, mode); }
 void in(WindowPtr w, uint8_t detail, uint8_t mode) { sendFocus(w, XCB_FOCUS_IN, detail, mode); }
-
-// Going up from low to high, both excluded (high null: the root included).
-std::vector<WindowPtr> between(WindowPtr low, WindowPtr high) {
-    std::vector<WindowPtr> v;
-    for (WindowPtr w = low->parent; w && w != high; w = w->parent) v.push_back(w);
-    return v;
-}
 
 void downward(const std::vector<WindowPtr> &up, uint8_t detail, uint8_t mode) {
     for (auto it = up.rbegin(); it != up.rend(); ++it) in(*it, detail, mode);
@@ -78,13 +67,13 @@ bool inferiorOrSelf(WindowPtr p, WindowPtr w) { return p == w || isAncestor(w, p
 void windowToWindow(WindowPtr a, WindowPtr b, WindowPtr p, uint8_t mode) {
     if (isAncestor(b, a)) {  // a is an inferior of b
         out(a, XCB_NOTIFY_DETAIL_ANCESTOR, mode);
-        for (WindowPtr w : between(a, b)) out(w, XCB_NOTIFY_DETAIL_VIRTUAL, mode);
+        for (WindowPtr w : windowsBetween(a, b)) out(w, XCB_NOTIFY_DETAIL_VIRTUAL, mode);
         in(b, XCB_NOTIFY_DETAIL_INFERIOR, mode);
         if (p && isAncestor(b, p) && !inferiorOrSelf(p, a) && !isAncestor(p, a)) pointerIn(p, b, mode);
     } else if (isAncestor(a, b)) {  // b is an inferior of a
         if (p && isAncestor(a, p) && !isAncestor(b, p) && !isAncestor(p, b)) pointerOut(p, a, mode);
         out(a, XCB_NOTIFY_DETAIL_INFERIOR, mode);
-        downward(between(b, a), XCB_NOTIFY_DETAIL_VIRTUAL, mode);
+        downward(windowsBetween(b, a), XCB_NOTIFY_DETAIL_VIRTUAL, mode);
         in(b, XCB_NOTIFY_DETAIL_ANCESTOR, mode);
     } else {
         // c null: on different screens, every ancestor up to the roots.
@@ -93,8 +82,8 @@ void windowToWindow(WindowPtr a, WindowPtr b, WindowPtr p, uint8_t mode) {
             if (isAncestor(w, b)) c = w;
         if (p && isAncestor(a, p)) pointerOut(p, a, mode);
         out(a, XCB_NOTIFY_DETAIL_NONLINEAR, mode);
-        for (WindowPtr w : between(a, c)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
-        downward(between(b, c), XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
+        for (WindowPtr w : windowsBetween(a, c)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
+        downward(windowsBetween(b, c), XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
         in(b, XCB_NOTIFY_DETAIL_NONLINEAR, mode);
         if (p && isAncestor(b, p)) pointerIn(p, b, mode);
     }
@@ -120,7 +109,7 @@ void focusEvents(uint32_t from, uint32_t to, uint8_t mode) {
         if (a) {
             if (p && isAncestor(a, p)) pointerOut(p, a, mode);
             out(a, XCB_NOTIFY_DETAIL_NONLINEAR, mode);
-            for (WindowPtr w : between(a, nullptr)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
+            for (WindowPtr w : windowsBetween(a, nullptr)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
         }
     } else {
         if (from == kFocusPointerRoot && p) pointerOut(p, nullptr, mode);
@@ -128,7 +117,7 @@ void focusEvents(uint32_t from, uint32_t to, uint8_t mode) {
     }
     if (toWindow) {
         if (b) {
-            downward(between(b, nullptr), XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
+            downward(windowsBetween(b, nullptr), XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, mode);
             in(b, XCB_NOTIFY_DETAIL_NONLINEAR, mode);
             if (p && isAncestor(b, p)) pointerIn(p, b, mode);
         }

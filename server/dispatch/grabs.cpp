@@ -23,13 +23,8 @@ Device &keyboardDevice_() {
     return d;
 }
 
-WindowPtr windowOf(uint32_t id) {
-    auto r = server::LookupResource(id);
-    return r && r->type == RT_WINDOW ? static_cast<WindowPtr>(r->value) : nullptr;
-}
-
 bool viewable(uint32_t id) {
-    WindowPtr w = windowOf(id);
+    WindowPtr w = windowById(id);
     return w && w->viewable;
 }
 
@@ -58,8 +53,8 @@ std::vector<PassiveGrab> &passiveGrabs() {
 void activatePointerGrab(const ActiveGrab &grab, uint32_t time) {
     Device &d = pointerDev();
     if (!grab.automatic) {
-        WindowPtr from = d.grab.client ? windowOf(d.grab.window) : pointerWindow();
-        WindowPtr to = windowOf(grab.window);
+        WindowPtr from = d.grab.client ? windowById(d.grab.window) : pointerWindow();
+        WindowPtr to = windowById(grab.window);
         if (from != to) pointerGrabCrossing(from, to, XCB_NOTIFY_MODE_GRAB, time);
     }
     d.grab = grab;
@@ -73,7 +68,7 @@ void releasePointerGrab() {
     d.grab = {};
     thawFor(old.client);
     if (!old.automatic) {
-        WindowPtr from = windowOf(old.window), to = pointerWindow();
+        WindowPtr from = windowById(old.window), to = pointerWindow();
         if (from != to) pointerGrabCrossing(from, to, XCB_NOTIFY_MODE_UNGRAB, xserver().now());
     }
     replayQueuedEvents();
@@ -93,7 +88,7 @@ void releaseKeyboardGrab() {
     const ActiveGrab old = d.grab;
     d.grab = {};
     thawFor(old.client);
-    if (windowOf(old.window)) focusEvents(old.window, focus().window, XCB_NOTIFY_MODE_UNGRAB);
+    if (windowById(old.window)) focusEvents(old.window, focus().window, XCB_NOTIFY_MODE_UNGRAB);
     replayQueuedEvents();
 }
 
@@ -163,7 +158,7 @@ void releaseUnviewableGrabs() {
     const ActiveGrab &kg = keyboardDev().grab;
     if (kg.client && !viewable(kg.window)) releaseKeyboardGrab();
     // Passive grabs go with their window.
-    std::erase_if(passiveGrabs(), [](const PassiveGrab &g) { return !windowOf(g.window); });
+    std::erase_if(passiveGrabs(), [](const PassiveGrab &g) { return !windowById(g.window); });
 }
 
 void forgetClientGrabs(int client) {

@@ -16,6 +16,11 @@ namespace em8::dispatch {
 
 // ---- the window tree ----------------------------------------------------
 
+// The window of an id, or null when the id names no window (any more).
+WindowPtr windowById(uint32_t id);
+// The windows strictly between low and high going up (high null: up to
+// and including the root).
+std::vector<WindowPtr> windowsBetween(WindowPtr low, WindowPtr high);
 // True when a is a proper ancestor of b.
 bool isAncestor(WindowPtr a, WindowPtr b);
 WindowPtr rootOf(WindowPtr pWin);

@@ -43,23 +43,10 @@ std::vector<uint32_t> pathTo(WindowPtr pWin) {
     return ids;
 }
 
-WindowPtr existingWindow(uint32_t id) {
-    auto r = server::LookupResource(id);
-    return r && r->type == RT_WINDOW ? static_cast<WindowPtr>(r->value) : nullptr;
-}
-
 bool containsPoint(WindowPtr w, int x, int y) {
     const int bw = w->borderWidth;
     return x >= w->drawable.x - bw && y >= w->drawable.y - bw && x < w->drawable.x + w->drawable.width + bw &&
            y < w->drawable.y + w->drawable.height + bw;
-}
-
-// Windows strictly between low and high going up (high null: up to and
-// including the root).
-std::vector<WindowPtr> between(WindowPtr low, WindowPtr high) {
-    std::vector<WindowPtr> v;
-    for (WindowPtr w = low->parent; w && w != high; w = w->parent) v.push_back(w);
-    return v;
 }
 
 WindowPtr commonAncestor(WindowPtr a, WindowPtr b) {
@@ -130,18 +117,18 @@ void walkCrossing(WindowPtr a, WindowPtr b, Out out, In in) {
     if (a == b) return;
     if (isAncestor(b, a)) {
         out(a, XCB_NOTIFY_DETAIL_ANCESTOR);
-        for (WindowPtr w : between(a, b)) out(w, XCB_NOTIFY_DETAIL_VIRTUAL);
+        for (WindowPtr w : windowsBetween(a, b)) out(w, XCB_NOTIFY_DETAIL_VIRTUAL);
         in(b, XCB_NOTIFY_DETAIL_INFERIOR);
     } else if (isAncestor(a, b)) {
         out(a, XCB_NOTIFY_DETAIL_INFERIOR);
-        auto down = between(b, a);
+        auto down = windowsBetween(b, a);
         for (auto it = down.rbegin(); it != down.rend(); ++it) in(*it, XCB_NOTIFY_DETAIL_VIRTUAL);
         in(b, XCB_NOTIFY_DETAIL_ANCESTOR);
     } else {
         WindowPtr c = commonAncestor(a, b);
         out(a, XCB_NOTIFY_DETAIL_NONLINEAR);
-        for (WindowPtr w : between(a, c)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL);
-        auto down = between(b, c);
+        for (WindowPtr w : windowsBetween(a, c)) out(w, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL);
+        auto down = windowsBetween(b, c);
         for (auto it = down.rbegin(); it != down.rend(); ++it) in(*it, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL);
         in(b, XCB_NOTIFY_DETAIL_NONLINEAR);
     }
@@ -159,7 +146,7 @@ WindowPtr lastPointerWindow(bool &gone) {
     gone = false;
     const auto &path = track().path;
     for (size_t i = path.size(); i-- > 0;) {
-        if (WindowPtr w = existingWindow(path[i])) {
+        if (WindowPtr w = windowById(path[i])) {
             gone = i + 1 != path.size();
             return w;
         }
@@ -203,7 +190,7 @@ void deliverGrabbed(const ActiveGrab &g, WindowPtr source, uint32_t mask, bool a
             return;
         }
     }
-    WindowPtr gw = existingWindow(g.window);
+    WindowPtr gw = windowById(g.window);
     if (!gw || !(alwaysOnGrabWindow || (g.eventMask & mask))) return;
     if (Client *c = xserver().client(g.client))
         deliverToClient(*c, [&](const ByteOrder &o) { return build(o, gw); });
@@ -232,7 +219,7 @@ const PassiveGrab *findPassiveGrab(const std::vector<WindowPtr> &path, bool keyb
             if (g.detail != kAnyDetail && g.detail != detail) continue;
             if (g.modifiers != kAnyModifier && g.modifiers != modifiers) continue;
             if (g.grab.confineTo) {
-                WindowPtr c = existingWindow(g.grab.confineTo);
+                WindowPtr c = windowById(g.grab.confineTo);
                 if (!c || !c->viewable) continue;
             }
             return &g;
@@ -325,7 +312,7 @@ void keyEvent(uint8_t keycode, bool down, uint32_t time) {
     if (down && !dev.grab.client) {
         std::vector<WindowPtr> path = rootDownTo(focusWin ? focusWin : rootOf(source));
         if (focusWin && isAncestor(focusWin, pointerWin)) {
-            auto below = between(pointerWin, focusWin);
+            auto below = windowsBetween(pointerWin, focusWin);
             path.insert(path.end(), below.rbegin(), below.rend());
             path.push_back(pointerWin);
         }
@@ -377,6 +364,17 @@ void runOrQueue(const Device &dev, std::function<void()> event) {
 }  // namespace
 
 // ---- the window tree ----------------------------------------------------
+
+WindowPtr windowById(uint32_t id) {
+    auto r = server::LookupResource(id);
+    return r && r->type == RT_WINDOW ? static_cast<WindowPtr>(r->value) : nullptr;
+}
+
+std::vector<WindowPtr> windowsBetween(WindowPtr low, WindowPtr high) {
+    std::vector<WindowPtr> v;
+    for (WindowPtr w = low->parent; w && w != high; w = w->parent) v.push_back(w);
+    return v;
+}
 
 bool isAncestor(WindowPtr a, WindowPtr b) {
     if (!a || !b) return false;
@@ -432,7 +430,7 @@ void movePointer(int screen, int x, int y, uint32_t time) {
         ScreenPtr pScreen = server::GetScreen(screen);
         if (!pScreen) return;
         int nx = std::clamp(x, 0, pScreen->width - 1), ny = std::clamp(y, 0, pScreen->height - 1);
-        if (WindowPtr c = pointerDev().grab.client ? existingWindow(pointerDev().grab.confineTo) : nullptr) {
+        if (WindowPtr c = pointerDev().grab.client ? windowById(pointerDev().grab.confineTo) : nullptr) {
             nx = std::clamp(nx, int{c->drawable.x}, c->drawable.x + c->drawable.width - 1);
             ny = std::clamp(ny, int{c->drawable.y}, c->drawable.y + c->drawable.height - 1);
         }
