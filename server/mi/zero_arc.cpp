@@ -44,6 +44,23 @@ long nearestPixel(double t, bool tieUp) {
 // further along from the top or bottom towards the sides (as real servers
 // draw it).  An ellipse with no width or no height is the line between
 // its ends.
+// Walks the pixel positions k = from..to of one axis of an ellipse (centre
+// c, radius r along it, radius rAcross across it), calling visit(k, a, b)
+// with the offset a from the centre and the curve's distance b from the
+// axis there, where the curve is flatter than 45 degrees seen along the
+// axis.
+template <class Visit>
+void alongAxis(long from, long to, double c, double r, double rAcross, Visit visit) {
+    for (long k = from; k <= to; ++k) {
+        double a = static_cast<double>(k) - c;
+        double q = 1 - (a / r) * (a / r);
+        if (q < 0) continue;
+        double b = rAcross * std::sqrt(q);
+        if (b > 0 && rAcross * rAcross * std::fabs(a) > r * r * b) continue;
+        visit(k, a, b);
+    }
+}
+
 struct ArcPixel {
     PointL at;
     double t;  // the parameter angle of the point of the curve it stands for
@@ -68,26 +85,18 @@ std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
     }
     double rx = static_cast<double>(w) / 2, ry = static_cast<double>(h) / 2;
     double cx = static_cast<double>(x0) + rx, cy = static_cast<double>(y0) + ry;
-    for (long x = x0; x <= x0 + w; ++x) {
-        double u = static_cast<double>(x) - cx;
-        double q = 1 - (u / rx) * (u / rx);
-        if (q < 0) continue;
-        double v = ry * std::sqrt(q);
-        if (v > 0 && ry * ry * std::fabs(u) > rx * rx * v) continue;  // steeper than 45 degrees
+    // Columns where the curve is flatter than 45 degrees: the pixels above
+    // and below; rows where it is steeper: the pixels left and right.
+    alongAxis(x0, x0 + w, cx, rx, ry, [&](long x, double u, double v) {
         double t = std::atan2(v / ry, u / rx);
         out.push_back({{x, nearestPixel(cy - v, true)}, t});
         out.push_back({{x, nearestPixel(cy + v, false)}, -t});
-    }
-    for (long y = y0; y <= y0 + h; ++y) {
-        double v = static_cast<double>(y) - cy;
-        double q = 1 - (v / ry) * (v / ry);
-        if (q < 0) continue;
-        double u = rx * std::sqrt(q);
-        if (u > 0 && rx * rx * std::fabs(v) > ry * ry * u) continue;  // flatter than 45 degrees
+    });
+    alongAxis(y0, y0 + h, cy, ry, rx, [&](long y, double v, double u) {
         double t = std::atan2(-v / ry, u / rx);
         out.push_back({{nearestPixel(cx - u, false), y}, M_PI - t});
         out.push_back({{nearestPixel(cx + u, true), y}, t});
-    }
+    });
     return out;
 }
 

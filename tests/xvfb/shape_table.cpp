@@ -39,6 +39,15 @@ DrawRequest request(Kind kind, std::vector<int> values, std::string label) {
     return r;
 }
 
+// count random points (x, y, x, y, ...) over the drawable and a margin
+// around it.
+std::vector<int> randomPoints(std::mt19937 &rng, int count, int margin) {
+    std::uniform_int_distribution<int> x(-margin, W + margin), y(-margin, H + margin);
+    std::vector<int> v;
+    for (int k = 0; k < count; ++k) v.push_back(x(rng)), v.push_back(y(rng));
+    return v;
+}
+
 std::string str(int v) {
     return std::to_string(v);
 }
@@ -82,11 +91,9 @@ void thinLines(Table &t) {
     // Self-crossing polylines under xor: crossings are drawn as often as
     // they are crossed.
     std::mt19937 rng(13);
-    std::uniform_int_distribution<int> x(-10, W + 10), y(-10, H + 10), n(3, 8);
+    std::uniform_int_distribution<int> n(3, 8);
     for (int i = 0; i < 40; ++i) {
-        std::vector<int> v;
-        int count = n(rng);
-        for (int k = 0; k < count; ++k) v.push_back(x(rng)), v.push_back(y(rng));
+        std::vector<int> v = randomPoints(rng, n(rng), 10);
         DrawRequest r = request(Kind::polyline, v, "xor polyline " + str(i));
         r.function = i % 2 ? GXxor : GXcopy;
         r.foreground = 5;
@@ -111,11 +118,9 @@ void thinLines(Table &t) {
 
 void thinSegments(Table &t) {
     std::mt19937 rng(17);
-    std::uniform_int_distribution<int> x(-20, W + 20), y(-20, H + 20), n(1, 6);
+    std::uniform_int_distribution<int> n(1, 6);
     for (int i = 0; i < 40; ++i) {
-        std::vector<int> v;
-        int count = n(rng);
-        for (int k = 0; k < count; ++k) v.insert(v.end(), {x(rng), y(rng), x(rng), y(rng)});
+        std::vector<int> v = randomPoints(rng, 2 * n(rng), 20);
         DrawRequest r = request(Kind::segments, v, "segments " + str(i));
         r.function = i % 2 ? GXxor : GXcopy;
         r.capStyle = i % 3 == 0 ? CapNotLast : CapButt;
@@ -125,11 +130,9 @@ void thinSegments(Table &t) {
 
 void polygons(Table &t) {
     std::mt19937 rng(19);
-    std::uniform_int_distribution<int> x(-10, W + 10), y(-10, H + 10), n(3, 9);
+    std::uniform_int_distribution<int> n(3, 9);
     for (int i = 0; i < 60; ++i) {
-        std::vector<int> v;
-        int count = n(rng);
-        for (int k = 0; k < count; ++k) v.push_back(x(rng)), v.push_back(y(rng));
+        std::vector<int> v = randomPoints(rng, n(rng), 10);
         DrawRequest r = request(Kind::polygon, v, "polygon " + str(i));
         r.fillRule = i % 2 ? WindingRule : EvenOddRule;
         r.shape = (i / 2) % 3 == 0 ? Complex : Nonconvex;
@@ -230,14 +233,12 @@ void thinArcs(Table &t) {
 
 void wideLines(Table &t) {
     std::mt19937 rng(31);
-    std::uniform_int_distribution<int> x(-10, W + 10), y(-10, H + 10), n(2, 5);
+    std::uniform_int_distribution<int> n(2, 5);
     // Every width, cap and join on random polylines.
     for (int width = 1; width <= 9; ++width)
         for (int cap : {CapButt, CapRound, CapProjecting, CapNotLast})
             for (int join : {JoinMiter, JoinRound, JoinBevel}) {
-                std::vector<int> v;
-                int count = n(rng);
-                for (int k = 0; k < count; ++k) v.push_back(x(rng)), v.push_back(y(rng));
+                std::vector<int> v = randomPoints(rng, n(rng), 10);
                 DrawRequest r = request(Kind::polyline, v,
                                         "width " + str(width) + " cap " + str(cap) + " join " + str(join));
                 r.lineWidth = width;
@@ -265,9 +266,7 @@ void wideLines(Table &t) {
         }
     // Segments, and a zero-length line with each cap.
     for (int width = 1; width <= 9; width += 2) {
-        std::vector<int> v;
-        for (int k = 0; k < 4; ++k) v.insert(v.end(), {x(rng), y(rng), x(rng), y(rng)});
-        DrawRequest r = request(Kind::segments, v, "segments width " + str(width));
+        DrawRequest r = request(Kind::segments, randomPoints(rng, 8, 10), "segments width " + str(width));
         r.lineWidth = width;
         t.add("wide line", r);
         for (int cap : {CapButt, CapRound, CapProjecting}) {
@@ -298,12 +297,10 @@ void wideArcs(Table &t) {
 
 void dashes(Table &t) {
     std::mt19937 rng(41);
-    std::uniform_int_distribution<int> x(-10, W + 10), y(-10, H + 10), n(2, 5), dash(1, 9);
+    std::uniform_int_distribution<int> n(2, 5), dash(1, 9);
     const std::vector<std::vector<uint8_t>> lists = {{4, 4}, {1, 1}, {3}, {7, 2, 1, 2}, {2, 5, 9}};
     for (int i = 0; i < 60; ++i) {
-        std::vector<int> v;
-        int count = n(rng);
-        for (int k = 0; k < count; ++k) v.push_back(x(rng)), v.push_back(y(rng));
+        std::vector<int> v = randomPoints(rng, n(rng), 10);
         bool wide = i % 2;
         DrawRequest r = request(Kind::polyline, v, "dash " + str(i));
         r.lineStyle = i % 4 < 2 ? LineOnOffDash : LineDoubleDash;
