@@ -20,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../../fixtures/xwd
 geometry=400x300
 cases=(info xsetroot_solid xsetroot_mod xsetroot_bitmap xlogo xeyes ico oclock xclock xwud_two_colormaps
-       xsetroot_then_clients xwd_round_trip)
+       xsetroot_then_clients clients_then_xsetroot xwd_round_trip)
 
 xem8= tools= work=
 selected=()
@@ -163,6 +163,13 @@ case_xsetroot_then_clients() {
     run xsetroot -solid '#2f4f6f'
     launch xwud -new -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +20+30
     launch xwud -noclick -in "$fixtures/pseudocolor-pattern.xwd" -geometry +120+30
+}
+# A colour allocated while other windows are on the screen shows at once.
+case_clients_then_xsetroot() {
+    exact=0  # xlogo draws polygons
+    launch xlogo -geometry 100x100+10+10
+    "$tools/screen_watch" -stable 300 -timeout 10 || failures+=("the screen did not settle")
+    run xsetroot -solid '#2f4f6f'
 }
 # The root dumped, shown again at the same place with its own pixel values,
 # dumped again: the same pixels.
