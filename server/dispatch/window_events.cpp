@@ -19,6 +19,18 @@ int16_t outerY(WindowPtr pWin) { return static_cast<int16_t>(pWin->origin.y - pW
 
 uint8_t overrideOf(WindowPtr pWin) { return windowState(pWin).overrideRedirect ? 1 : 0; }
 
+// The geometry fields CreateNotify and ConfigureNotify share.
+template <class E>
+void putGeometry(E &e, WindowPtr pWin, const ByteOrder &o) {
+    e.window = o(idOf(pWin));
+    e.x = o(outerX(pWin));
+    e.y = o(outerY(pWin));
+    e.width = o(pWin->drawable.width);
+    e.height = o(pWin->drawable.height);
+    e.border_width = o(pWin->borderWidth);
+    e.override_redirect = overrideOf(pWin);
+}
+
 // Windows someone follows the visibility of, with the state last reported.
 std::unordered_map<WindowPtr, server::Visibility> &followed() {
     static std::unordered_map<WindowPtr, server::Visibility> f;
@@ -70,13 +82,7 @@ void sendCreateNotify(WindowPtr pWin) {
         xcb_create_notify_event_t e{};
         e.response_type = XCB_CREATE_NOTIFY;
         e.parent = o(idOf(parent));
-        e.window = o(idOf(pWin));
-        e.x = o(outerX(pWin));
-        e.y = o(outerY(pWin));
-        e.width = o(pWin->drawable.width);
-        e.height = o(pWin->drawable.height);
-        e.border_width = o(pWin->borderWidth);
-        e.override_redirect = overrideOf(pWin);
+        putGeometry(e, pWin, o);
         return eventBytes(e);
     });
 }
@@ -118,14 +124,8 @@ void sendConfigureNotify(WindowPtr pWin) {
         xcb_configure_notify_event_t e{};
         e.response_type = XCB_CONFIGURE_NOTIFY;
         e.event = o(event);
-        e.window = o(idOf(pWin));
         e.above_sibling = o(idOf(pWin->nextSib));  // the sibling directly below
-        e.x = o(outerX(pWin));
-        e.y = o(outerY(pWin));
-        e.width = o(pWin->drawable.width);
-        e.height = o(pWin->drawable.height);
-        e.border_width = o(pWin->borderWidth);
-        e.override_redirect = overrideOf(pWin);
+        putGeometry(e, pWin, o);
         return eventBytes(e);
     });
 }
