@@ -243,6 +243,16 @@ Case solidCase(Screen &s) {
                                      std::memset(out->data(), int((*out)[0] & 0xff), out->size() * 4);
                                  },
                                  nullptr}});
+    // The same, one row a call, as a fill row by row must do it.
+    const auto rowBytes = std::size_t(s.width) * 4;
+    c.jobs.push_back({"memset_rows", {[out, rowBytes, h = s.height] {
+                                          (*out)[0] ^= 1;
+                                          const int v = int((*out)[0] & 0xff);
+                                          auto *bytes = reinterpret_cast<char *>(out->data());
+                                          for (int y = 0; y < h; ++y)
+                                              std::memset(bytes + std::size_t(y) * rowBytes, v, rowBytes);
+                                      },
+                                      nullptr}});
     return c;
 }
 

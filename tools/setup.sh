@@ -5,6 +5,7 @@
 #   tools/setup.sh               what building and running needs (the demo)
 #   tools/setup.sh --dev         also what testing, benchmarking and fuzzing need
 #   tools/setup.sh --fixtures    also what tools/make-xwd-fixtures.sh needs
+#   tools/setup.sh --perf        also the real servers bench/x11perf.sh compares
 set -euo pipefail
 
 # Building the module, the substitute server, em8run and Xem8.
@@ -31,12 +32,13 @@ for arg in "$@"; do
     case "$arg" in
         --dev) packages+=("${dev_packages[@]}") ;;
         --fixtures) packages+=(xvfb x11-apps x11-xserver-utils) ;;
+        --perf) packages+=(xvfb xserver-xephyr x11-apps) ;;  # x11perf is in x11-apps
         -h | --help)
-            sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
-            echo "setup.sh: unknown option: $arg (known: --dev, --fixtures, --help)" >&2
+            echo "setup.sh: unknown option: $arg (known: --dev, --fixtures, --perf, --help)" >&2
             exit 2
             ;;
     esac

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 
 #include "dix/pixmap_store.h"
@@ -129,9 +130,11 @@ void targetFillSpans(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *
         Clipped c = clipToBounds(pPixmap, ppt[i].x, ppt[i].y, pwidth[i]);
         if (c.count == 0) continue;
         if (t && t->pixmap == pPixmap) t->damage.mark(ppt[i].y, c.x0, c.x0 + c.count);
-        // Target rows hold whole 32-bit words: fill them as words.
-        auto *row = reinterpret_cast<uint32_t *>(rowAt(pPixmap, ppt[i].y));
-        std::fill_n(row + c.x0, c.count, pixel);
+        // Target rows hold whole 32-bit words: the C library's word fill
+        // (wchar_t is 32 bits here) stores them as wide as the machine can.
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        auto *row = reinterpret_cast<wchar_t *>(rowAt(pPixmap, ppt[i].y));
+        std::wmemset(row + c.x0, static_cast<wchar_t>(pixel), static_cast<std::size_t>(c.count));
     }
 }
 
