@@ -58,6 +58,10 @@ public:
     // (or at once, for a broken connection).
     void markGone(std::string reason);
     bool gone() const { return !goneReason_.empty(); }
+    // Its connection closed in a RetainPermanent or RetainTemporary mode:
+    // the record stays, holding the id range of the resources it left.
+    bool retained() const { return retained_; }
+    void setRetained() { retained_ = true; }
     const std::string &goneReason() const { return goneReason_; }
 
 private:
@@ -65,6 +69,7 @@ private:
     os::Connection connection_;
     ByteOrder order_;
     bool running_ = false;
+    bool retained_ = false;
     bool bigRequests_ = false;
     uint16_t sequence_ = 0;
     CloseDown closeDown_ = CloseDown::Destroy;

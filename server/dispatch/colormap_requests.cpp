@@ -212,7 +212,7 @@ ColormapPtr defaultColormap(ScreenPtr pScreen) {
 void prepareColormaps() {
     setResourceFreer(RT_COLORMAP, freeColormapResource);
     static const bool registered = [] {
-        xserver().onClientGone([](Client &c) { releaseClientCells(c.index()); });
+        xserver().onClientDestroyed([](Client &c) { releaseClientCells(c.index()); });
         return true;
     }();
     (void)registered;

@@ -51,7 +51,6 @@ void freeResource(uint32_t id) {
 }
 
 void freeClientResources(Client &client) {
-    if (client.closeDownMode() != CloseDown::Destroy) return;
     const std::vector<XID> ids = server::ResourceIDsIn(client.resourceBase(), kClientIdMask);
     // Windows first, so that nothing they hold is freed under them; a window
     // freed with an ancestor is gone by the time its own id comes up.

@@ -29,7 +29,8 @@ using ResourceFreer = void (*)(uint32_t id, void *value);
 void setResourceFreer(RESTYPE type, ResourceFreer freer);
 // Frees one resource through its type's freer and forgets its id.
 void freeResource(uint32_t id);
-// Frees every resource of the client, windows first.
+// Frees every resource of the client, windows first (whatever its
+// close-down mode: the caller decides).
 void freeClientResources(Client &client);
 
 }  // namespace em8::dispatch

@@ -62,18 +62,18 @@ void setCloseDownMode(Client &c, const Request &r) {
     c.setCloseDownMode(static_cast<CloseDown>(checkRange(r.data(), 0, 2)));
 }
 
-void killClient(Client &c, const Request &r) {
+void killClient(Client &, const Request &r) {
     auto q = r.fixed<xcb_kill_client_request_t>();
     r.requireSize(sizeof q);
     const uint32_t id = r.order()(q.resource);
     if (id == XCB_KILL_ALL_TEMPORARY) {
-        // Resources kept by clients that left in RetainTemporary mode.
+        xserver().killTemporaryClients();
         return;
     }
     const int index = static_cast<int>(id >> kClientIdBits);
     Client *victim = xserver().client(index);
     if (index == 0 || !victim || !server::LookupResource(id)) badValue(id);
-    victim->markGone("killed by client " + std::to_string(c.index()));
+    xserver().killClient(*victim);
 }
 
 struct ScreenSaver {

@@ -286,7 +286,7 @@ void registerWindowFamily() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    xserver().onClientGone(rescueSaveSet);
+    xserver().onClientDestroyed(rescueSaveSet);
     onWindowDestroyed(forgetSaved);
     xserver().onReset([] {
         saveSets().clear();

@@ -144,21 +144,46 @@ void XServer::serve(Client &client) {
     }
 }
 
+void XServer::destroyClient(Client &client) {
+    const int index = client.index();
+    for (auto &f : destroyHandlers_) f(client);
+    freeClientResources(client);
+    clients_[static_cast<size_t>(index)].reset();
+}
+
 void XServer::closeClient(Client &client) {
     const int index = client.index();
     if (grabber_ == index) grabber_ = 0;
     for (auto &f : goneHandlers_) f(client);
-    freeClientResources(client);
     forgetClientSelections(index);
-    clients_[static_cast<size_t>(index)].reset();
-    bool anyLeft = false;
-    for (const auto &c : clients_) anyLeft |= c != nullptr;
-    if (!anyLeft && resetWhenIdle_ && !stopping_) resetPending_ = true;
+    client.connection().close();
+    if (client.running() && client.closeDownMode() != CloseDown::Destroy) {
+        client.setRetained();  // its id range stays taken while its resources live
+        return;
+    }
+    destroyClient(client);
+    // The last connection closing in Destroy mode resets the server.
+    bool anyConnected = false;
+    for (const auto &c : clients_) anyConnected |= c && !c->retained();
+    if (!anyConnected && resetWhenIdle_ && !stopping_) resetPending_ = true;
+}
+
+void XServer::killClient(Client &client) {
+    if (client.retained()) destroyClient(client);
+    else client.markGone("killed");
+}
+
+void XServer::killTemporaryClients() {
+    for (auto &c : clients_)
+        if (c && c->retained() && c->closeDownMode() == CloseDown::RetainTemporary) destroyClient(*c);
 }
 
 void XServer::reset() {
     resetPending_ = false;
     grabber_ = 0;
+    // What clients that left in a Retain mode kept goes first.
+    for (auto &c : clients_)
+        if (c && c->retained()) destroyClient(*c);
     for (auto &f : resetHandlers_) f();
     ++generation_;
     if (hooks_.onReset) hooks_.onReset();
@@ -168,7 +193,7 @@ void XServer::reap() {
     for (auto &c : clients_) {
         if (!c) continue;
         if (c->connection().pendingOutput() > kMaxPendingOutput) c->markGone("does not read what it is sent");
-        if (c->gone()) {
+        if (c->gone() && !c->retained()) {
             c->connection().flush();  // the last error, if the socket takes it
             closeClient(*c);
         }
@@ -190,7 +215,7 @@ int XServer::run() {
         }
         bool workLeft = false;
         for (const auto &c : clients_) {
-            if (!c) continue;
+            if (!c || c->retained()) continue;
             short events = POLLIN;
             if (c->connection().pendingOutput()) events |= POLLOUT;
             fds.push_back({c->connection().fd(), events, 0});
@@ -236,7 +261,7 @@ int XServer::run() {
         for (auto &c : clients_)
             if (c && !c->gone()) serve(*c);
         for (auto &c : clients_)
-            if (c && !c->connection().flush()) c->markGone("write failed");
+            if (c && !c->retained() && !c->connection().flush()) c->markGone("write failed");
         reap();
         if (resetPending_) reset();
         if (hooks_.onFrame && std::chrono::steady_clock::now() >= nextFrame) {
@@ -246,7 +271,7 @@ int XServer::run() {
     }
     // Leaving: every client's resources go as at a reset.
     for (auto &c : clients_)
-        if (c) closeClient(*c);
+        if (c) destroyClient(*c);
     return 0;
 }
 

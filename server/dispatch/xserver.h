@@ -48,8 +48,15 @@ public:
     Client *client(int index) const;
     // Every connected client past its set-up, in index order.
     std::vector<Client *> clients() const;
-    // Drops a client: its resources go by its close-down mode.
+    // Drops a client's connection: its resources go, or stay, by its
+    // close-down mode.
     void closeClient(Client &client);
+    // KillClient: a connected client is closed as above; one that left its
+    // resources behind loses them now.
+    void killClient(Client &client);
+    // KillClient(AllTemporary): the resources of every client that left in
+    // RetainTemporary mode.
+    void killTemporaryClients();
 
     // GrabServer: only the grabbing client's requests are processed.
     void grab(Client &client) { grabber_ = client.index(); }
@@ -60,6 +67,10 @@ public:
     // Called for each client that disconnects, before its resources go
     // (grabs, selections, save-sets register here).
     void onClientGone(std::function<void(Client &)> f) { goneHandlers_.push_back(std::move(f)); }
+    // Called when a client's resources are destroyed (at its close in
+    // Destroy mode, at KillClient or at a reset), before they go: save-set
+    // rescue and colour cells register here.
+    void onClientDestroyed(std::function<void(Client &)> f) { destroyHandlers_.push_back(std::move(f)); }
     // Called after every request, whatever it did (the input side follows
     // window-tree changes from here: focus, grabs, the pointer's window).
     void onRequestDone(std::function<void()> f) { requestDoneHandlers_.push_back(std::move(f)); }
@@ -92,6 +103,8 @@ private:
     std::vector<std::function<void(Client &)>> goneHandlers_;
     std::vector<std::function<void()>> requestDoneHandlers_;
     std::vector<std::function<void()>> resetHandlers_;
+    std::vector<std::function<void(Client &)>> destroyHandlers_;
+    void destroyClient(Client &client);  // frees its resources and its slot
     bool resetWhenIdle_ = false;
     bool resetPending_ = false;
     int generation_ = 1;

@@ -30,6 +30,13 @@ bool Connection::fill(size_t maxBuffered) {
     return true;
 }
 
+void Connection::close() {
+    fd_.reset();
+    in_.clear();
+    out_.clear();
+    inPos_ = outPos_ = 0;
+}
+
 void Connection::consume(size_t n) {
     inPos_ += n;
     if (inPos_ == in_.size()) {

@@ -28,6 +28,9 @@ public:
     // Writes what the socket takes now; false when the connection failed.
     bool flush();
     size_t pendingOutput() const { return out_.size() - outPos_; }
+    // Closes the socket and drops both buffers.
+    void close();
+    bool open() const { return static_cast<bool>(fd_); }
 
 private:
     UniqueFd fd_;
