@@ -26,6 +26,25 @@ server::Rgb namedColour(ColormapPtr pmap, std::string_view name) {
     return *colour;
 }
 
+server::Rgb shown(ColormapPtr pmap, uint32_t pixel) { return server::QueryColor(pmap, pixel).value_or(server::Rgb{}); }
+
+// A cell that was free until this allocation now has a colour: the module
+// must forget what its table held for it, and pixels of that value that
+// windows already show are shown in the new colour.
+void showDefinedCells(ColormapPtr pmap, uint32_t pixel, const std::vector<server::CellRef> &cells) {
+    if (isStatic(pmap)) return;  // static maps never change their cells
+    bool defined = false;
+    for (const server::CellRef &cell : cells) {
+        const EntryPtr channel = cell.channel == 0 ? pmap->red : cell.channel == 1 ? pmap->green : pmap->blue;
+        defined |= channel && channel[cell.index].refcnt == 1;
+    }
+    if (!defined) return;
+    const server::Rgb colour = shown(pmap, pixel);
+    xColorItem item{pixel, colour.red, colour.green, colour.blue, DoRed | DoGreen | DoBlue, 0};
+    if (pmap->pScreen->StoreColors) pmap->pScreen->StoreColors(pmap, 1, &item);
+    showColormap(pmap);
+}
+
 // A read-only cell of the colour the map can hold closest to wanted, held
 // by the client; pixels of the default map are preferred in other maps.
 uint32_t allocReadOnly(Client &c, ColormapPtr pmap, server::Rgb wanted) {
@@ -34,10 +53,10 @@ uint32_t allocReadOnly(Client &c, ColormapPtr pmap, server::Rgb wanted) {
     if (!pixel) badAlloc();
     const std::vector<server::CellRef> cells = server::PixelCells(pmap, *pixel);
     holdCells(pmap, c.index(), cells, false);
+    showDefinedCells(pmap, *pixel, cells);
     return *pixel;
 }
 
-server::Rgb shown(ColormapPtr pmap, uint32_t pixel) { return server::QueryColor(pmap, pixel).value_or(server::Rgb{}); }
 
 uint32_t planeMaskLimit(ColormapPtr pmap) {
     const int depth = pmap->pVisual->nplanes;

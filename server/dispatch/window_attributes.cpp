@@ -1,5 +1,7 @@
 #include "dispatch/window_attributes.h"
 
+#include "dispatch/colormap_display.h"
+
 #include <xcb/xproto.h>
 
 #include <bit>
@@ -183,6 +185,8 @@ void applyWindowAttributes(const Client &client, WindowPtr pWin, const WindowAtt
     if (m & XCB_CW_CURSOR) st.cursor = v.cursor;
     if (v.colormap && !creating && *v.colormap != windowColormap(pWin)) {
         server::SetWindowColormap(pWin, *v.colormap);
+        // What the window shows was translated through the old colormap.
+        showWindowColormap(pWin);
         auto *pmap = static_cast<ColormapPtr>(LookupIDByType(*v.colormap, RT_COLORMAP));
         sendColormapNotify(pWin, *v.colormap, true, pmap && server::IsColormapInstalled(pmap));
     }
