@@ -104,6 +104,16 @@ run() {
     local status=$?
     [[ $status -eq 0 ]] || failures+=("$* failed (exit $status)")
 }
+# wait_for_windows N: until the root has N mapped children (a launched
+# client may not have mapped its window when the screen first looks still).
+wait_for_windows() {
+    local i
+    for i in $(seq 100); do
+        [[ $(xwininfo -root -children 2>/dev/null | grep -c '^ *0x') -ge $1 ]] && return 0
+        sleep 0.05
+    done
+    failures+=("fewer than $1 windows appeared")
+}
 alive_clients() {
     local p
     for p in "${client_pids[@]}"; do
@@ -177,9 +187,15 @@ case_xwd_round_trip() {
     exact=1
     run xsetroot -mod 3 5 -fg orange -bg '#202040'
     launch xwud -noclick -in "$fixtures/pseudocolor-clients.xwd" -geometry +50+40
+    wait_for_windows 1
     "$tools/screen_watch" -stable 300 -timeout 10 || failures+=("the screen did not settle")
     local dump=$work/$side.round-trip.xwd
     xwd -root -silent >"$dump" || failures+=("xwd -root failed")
+    # The dumped window goes: under the full-screen copy its own contents
+    # would be undefined (no backing store), and nothing to compare.
+    kill "${client_pids[-1]}" 2>/dev/null
+    wait "${client_pids[-1]}" 2>/dev/null
+    unset 'client_pids[-1]'
     launch xwud -raw -noclick -in "$dump" -geometry +0+0
 }
 
