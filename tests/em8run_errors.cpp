@@ -30,6 +30,14 @@ std::string repeat(const std::string &s, int n) {
 
 const std::string kScreen = "screen s0 64 48\n";
 
+// `count` lines of `command` with the names base0, base1, ...
+std::string numbered(const std::string &base, const std::string &command, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += command.substr(0, command.find(' ') + 1) + base +
+                                          std::to_string(i) + command.substr(command.find(' ')) + "\n";
+    return out;
+}
+
 std::vector<BadScene> badScenes() {
     return {
         {"unknown command", kScreen + "frobnicate s0\n", 2, "unknown command 'frobnicate'"},
@@ -85,6 +93,11 @@ std::vector<BadScene> badScenes() {
                                      return s;
                                  }(),
          21, "too many screens (at most 16)"},
+        {"too many colormaps", kScreen + numbered("c", "colormap s0 PseudoColor", 4097), 4098,
+         "too many colormaps (at most 4096)"},
+        {"too many GCs", kScreen + numbered("g", "gc s0", 16385), 16386, "too many GCs (at most 16384)"},
+        {"too many pixmaps", kScreen + numbered("p", "pixmap s0 1 1 1 #", 16385), 16386,
+         "too many pixmaps (at most 16384)"},
         {"cell that is not writable", kScreen + "store s0 3 0 0 0\n", 2,
          "pixel 3 is not a writable cell of 's0'"},
         {"drawing on an InputOnly window", kScreen + "window w s0 0 0 10 10 input-only\ngc g w\n", 3,

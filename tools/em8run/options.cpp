@@ -80,11 +80,14 @@ Options parseOptions(int argc, char **argv) {
     }
     if (o.demo && o.scene) throw RunError("--demo and a scene file exclude each other");
     if (o.xwd && (o.scene || o.demo)) throw RunError("--xwd and a scene exclude each other");
-    if (o.output && o.frameBuffer && *o.output == *o.frameBuffer)
-        throw RunError("-o and --fb name the same file");
     if (o.output) o.outputFormat = imageFormatFor(*o.output, ImageKind::Target, "-o");
     if (o.frameBuffer)
         o.frameBufferFormat = imageFormatFor(*o.frameBuffer, ImageKind::FrameBuffer, "--fb");
+    // A destination that cannot take a file is refused before the scene runs.
+    if (o.output && o.frameBuffer && outputTarget(*o.output) == outputTarget(*o.frameBuffer))
+        throw RunError("-o and --fb name the same file");
+    if (o.output) outputTarget(*o.output);
+    if (o.frameBuffer) outputTarget(*o.frameBuffer);
     return o;
 }
 

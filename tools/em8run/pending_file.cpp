@@ -27,11 +27,43 @@ void PendingFile::commit() {
     temp_.clear();
 }
 
-PendingFile writePending(const std::string &path,
+namespace {
+
+// As many links as the kernel follows before it reports a loop.
+constexpr int kMaxLinks = 40;
+
+std::string directoryPart(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string outputTarget(const std::string &path) {
+    std::string target = path;
+    for (int links = 0;; ++links) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0) return target;  // to be created
+        if (S_ISREG(st.st_mode)) return target;
+        if (!S_ISLNK(st.st_mode))
+            throw RunError("cannot write " + path + ": " +
+                           (S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file"));
+        if (links == kMaxLinks) throw RunError("cannot write " + path + ": " + strerror(ELOOP));
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size())
+            throw RunError("cannot write " + path + ": cannot read the link " + target);
+        link.resize(static_cast<size_t>(n));
+        target = link[0] == '/' ? link : directoryPart(target) + link;
+    }
+}
+
+PendingFile writePending(const std::string &outputPath,
                          const std::function<bool(FILE *, char *error)> &encode) {
+    const std::string path = outputTarget(outputPath);
     std::string temp = path + ".tmp-XXXXXX";
     int fd = mkstemp(temp.data());
-    if (fd < 0) throw RunError("cannot write " + path + ": " + strerror(errno));
+    if (fd < 0) throw RunError("cannot write " + outputPath + ": " + strerror(errno));
     // mkstemp makes the file private; the image gets the usual mode.
     mode_t mask = umask(0);
     umask(mask);
@@ -40,7 +72,7 @@ PendingFile writePending(const std::string &path,
     if (!f) {
         close(fd);
         unlink(temp.c_str());
-        throw RunError("cannot write " + path + ": " + strerror(errno));
+        throw RunError("cannot write " + outputPath + ": " + strerror(errno));
     }
     char error[256] = "write failed";
     bool ok = encode(f, error);
@@ -54,7 +86,7 @@ PendingFile writePending(const std::string &path,
     }
     if (!ok) {
         unlink(temp.c_str());
-        throw RunError("cannot write " + path + ": " + error);
+        throw RunError("cannot write " + outputPath + ": " + error);
     }
     return PendingFile(temp, path);
 }

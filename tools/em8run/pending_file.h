@@ -1,6 +1,11 @@
 // Output files written completely under a temporary name in the same
 // directory and renamed into place only when complete, so that a failed
 // write leaves nothing half-written under the final name.
+//
+// An output path that is a symbolic link is written through: the file the
+// link names is replaced and the link stays, as a shell's redirection would
+// leave it.  Renaming over the link itself would silently cut it loose from
+// the file a user (or a web directory, a build tree) points at.
 #pragma once
 
 #include <cstdio>
@@ -25,7 +30,13 @@ private:
     std::string temp_, path_;
 };
 
-// Writes a temporary file beside path with `encode`, which returns false
+// The file an output path writes: path with its symbolic links followed
+// (a dangling link names the file to create).  Throws RunError when the
+// file exists and is not a regular file (a directory, a device), or the
+// links loop.
+std::string outputTarget(const std::string &path);
+
+// Writes a temporary file beside outputTarget(path) with `encode`, which returns false
 // and fills `error` (256 bytes) when it fails.  Throws RunError naming path
 // when anything fails; nothing is left behind then.
 PendingFile writePending(const std::string &path,

@@ -2,6 +2,7 @@
 // that turn names into server records.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "nearest_name.h"
 #include "scene_error.h"
@@ -128,8 +129,27 @@ SceneObject &Scene::define(const std::string &name, Kind kind) {
     auto [it, inserted] = objects_.try_emplace(name);
     if (!inserted)
         throw RunError("name '" + name + "' is already a " + kindName(it->second.kind));
+    if (live(kind) >= maxLive(kind)) {
+        objects_.erase(it);
+        throw RunError(std::string("too many ") + kindName(kind) + "s (at most " +
+                       std::to_string(maxLive(kind)) + ")");
+    }
+    ++live(kind);
     it->second.kind = kind;
     return it->second;
+}
+
+int Scene::maxLive(Kind kind) {
+    switch (kind) {
+    case Kind::Colormap: return SceneLimits::kMaxColormaps;
+    case Kind::Window: return SceneLimits::kMaxWindows;
+    case Kind::Pixmap: return SceneLimits::kMaxPixmaps;
+    case Kind::Gc: return SceneLimits::kMaxGcs;
+    case Kind::Pixel: return SceneLimits::kMaxPixels;
+    case Kind::Screen:
+    case Kind::Visual: break;  // bounded by the screens' own limits
+    }
+    return std::numeric_limits<int>::max();
 }
 
 SceneObject &Scene::findAny(const std::string &name) {
@@ -145,7 +165,15 @@ SceneObject &Scene::find(const std::string &name, Kind kind) {
     return o;
 }
 
-void Scene::forget(const std::string &name) { objects_.erase(name); }
+void Scene::forget(const std::string &name) {
+    auto it = objects_.find(name);
+    if (it != objects_.end()) forget(it);
+}
+
+Scene::ObjectMap::iterator Scene::forget(ObjectMap::iterator it) {
+    --live(it->second.kind);
+    return objects_.erase(it);
+}
 
 ScreenPtr Scene::screenArg(const std::string &name) { return find(name, Kind::Screen).screen; }
 

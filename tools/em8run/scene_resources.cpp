@@ -102,7 +102,7 @@ void Scene::cmdReset(SceneArgs &a) {
     objects_.clear();
     screenPixels_ = 0;
     pixmapBytes_ = 0;
-    windows_ = 0;
+    live_ = {};
     countRequest("reset");
 }
 
@@ -294,7 +294,7 @@ void Scene::cmdWindow(SceneArgs &a) {
     bool inputOnly = a.flag("input-only");
     a.expectCount(6, "NAME PARENT X Y WIDTH HEIGHT");
     WindowPtr parent = windowArg(a.text(1));
-    if (windows_ >= SceneLimits::kMaxWindows)
+    if (live(Kind::Window) >= SceneLimits::kMaxWindows)
         throw RunError("too many windows (at most " + std::to_string(SceneLimits::kMaxWindows) + ")");
     int64_t x = a.integer(2, "x", kInt16Min, kInt16Max);
     int64_t y = a.integer(3, "y", kInt16Min, kInt16Max);
@@ -346,7 +346,6 @@ void Scene::cmdWindow(SceneArgs &a) {
         forget(a.text(0));
         throw RunError("the server refused the window");
     }
-    ++windows_;
     countRequest("window");
 }
 
@@ -419,12 +418,10 @@ void Scene::cmdDestroy(SceneArgs &a) {
     WindowPtr w = find(a.text(0), Kind::Window).window;
     // The names of the window and of every window inside it go with it.
     for (auto it = objects_.begin(); it != objects_.end();) {
-        if (it->second.kind == Kind::Window && isInside(it->second.window, w)) {
-            it = objects_.erase(it);
-            --windows_;
-        } else {
+        if (it->second.kind == Kind::Window && isInside(it->second.window, w))
+            it = forget(it);
+        else
             ++it;
-        }
     }
     srv::DestroyWindow(w);
     countRequest("destroy");

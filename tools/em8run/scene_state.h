@@ -5,6 +5,7 @@
 // scene_drawing.cpp (drawing) and scene_xwd.cpp (window dumps).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 namespace em8run {
 
 enum class Kind { Screen, Visual, Colormap, Window, Pixmap, Gc, Pixel };
+constexpr size_t kKinds = 7;
 const char *kindName(Kind kind);
 
 struct SceneObject {
@@ -43,6 +45,12 @@ struct SceneLimits {
     static constexpr int kMaxPixmapSide = 4096;
     static constexpr int64_t kMaxPixmapBytes = int64_t{1} << 28;  // all pixmaps together
     static constexpr int kMaxWindows = 20000;
+    // Objects of one kind a scene may hold at once (each costs the server a
+    // record, whatever its size).
+    static constexpr int kMaxColormaps = 4096;
+    static constexpr int kMaxPixmaps = 16384;
+    static constexpr int kMaxGcs = 16384;
+    static constexpr int kMaxPixels = 65536;  // named pixels
     static constexpr int kMaxBorder = 1000;
     static constexpr size_t kMaxItems = 65536;  // points, rectangles, ... in one request
     static constexpr size_t kMaxText = 4096;
@@ -80,6 +88,10 @@ private:
     SceneObject &find(const std::string &name, Kind kind);
     SceneObject &findAny(const std::string &name);
     void forget(const std::string &name);
+    using ObjectMap = std::map<std::string, SceneObject, std::less<>>;
+    ObjectMap::iterator forget(ObjectMap::iterator it);
+    // How many objects of a kind may be named at once.
+    static int maxLive(Kind kind);
     ScreenPtr screenArg(const std::string &name);
     WindowPtr windowArg(const std::string &name);   // a screen name means its root
     // map, unmap, raise and lower: one window that is not a root.
@@ -169,14 +181,15 @@ private:
     // A system font by name (font=), opened once and closed with the scene.
     FontPtr fontArg(const std::string &name);
 
-    std::map<std::string, SceneObject, std::less<>> objects_;
+    ObjectMap objects_;
     std::map<std::string, FontPtr> fonts_;
     std::map<std::string, uint64_t> requestCounts_;
     std::string baseDir_ = ".";
     int64_t work_ = 0;
     int64_t screenPixels_ = 0;
     int64_t pixmapBytes_ = 0;
-    int windows_ = 0;
+    std::array<int, kKinds> live_{};  // named objects of each kind
+    int &live(Kind kind) { return live_[static_cast<size_t>(kind)]; }
 };
 
 }  // namespace em8run

@@ -118,7 +118,7 @@ void Scene::cmdXwd(SceneArgs &a) {
     if (ax < -32768 || ay < -32768 || ax + image.width + 2 * border > 32767 ||
         ay + image.height + 2 * border > 32767)
         throw RunError("window outside the 16-bit coordinate space");
-    if (windows_ >= SceneLimits::kMaxWindows) throw RunError("too many windows");
+    if (live(Kind::Window) >= SceneLimits::kMaxWindows) throw RunError("too many windows");
     ScreenPtr pScreen = parent->drawable.pScreen;
     SceneObject &o = define(a.text(0), Kind::Window);
     try {
@@ -133,7 +133,6 @@ void Scene::cmdXwd(SceneArgs &a) {
         forget(a.text(0));
         throw;
     }
-    ++windows_;
     addWork(int64_t{image.width} * image.height);
     srv::MapWindow(o.window);
     putXwd(o.window, image);
