@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs what building and running need (tools/setup.sh, without the test
-# tools), builds em8run alone in build-demo/ (Release, no tests: the test
-# builds of tools/test.sh are elsewhere and neither rebuilds the other) and
-# renders the built-in demo scene through the module to demo.png, printing
-# what it did.  Extra arguments go to em8run (for instance --fb fb.png).
+# The main job on a built-in default: installs what building and running
+# need (tools/setup.sh, without the test tools), builds Xem8 in build-demo/,
+# starts it headless and runs Debian's clients on it, unmodified (xlogo,
+# xeyes, two xwud windows each with a private colormap, xclock, xterm), and
+# writes the 24-bit target to demo.png (tools/xem8-demo.sh does the work).
+#
+#   tools/demo.sh [OUT.png]            Xem8 with real clients (default demo.png)
+#   tools/demo.sh --scene [ARGS...]    em8run's built-in demo scene instead,
+#                                      ARGS going to em8run (e.g. --fb fb.png)
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
+if [[ ${1:-} != --scene ]]; then
+    exec tools/xem8-demo.sh "${1:-demo.png}"
+fi
+shift
 tools/setup.sh
 build=build-demo
 mkdir -p "$build"

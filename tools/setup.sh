@@ -17,12 +17,12 @@ packages=(
     libpng-dev       # PNG output of em8run and Xem8
     libxcb1-dev      # the X11 wire structures of Xem8
     libsdl2-dev      # Xem8's desktop windows; a benchmark comparison
-    x11-apps xterm   # the clients tools/xem8-demo.sh runs on Xem8
+    x11-apps x11-xserver-utils xterm  # the clients the demo runs on Xem8 (xsetroot, xwd among them)
 )
 dev_packages=(
     libgtest-dev libgmock-dev googletest  # tests
     xvfb libx11-dev   # the drawing tests against a real 8-bit server
-    x11-utils x11-xserver-utils  # Debian's clients in the acceptance of Xem8
+    x11-utils        # Debian's clients in the acceptance of Xem8 (xdpyinfo, xwininfo, xprop)
     libbenchmark-dev  # micro-benchmarks
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases
