@@ -38,9 +38,13 @@ inline BoxRec destinationBox(const DrawableRec *pDraw, int x, int y, int width, 
 }
 
 // Translates the destination box of a request, clipped to the GC's
-// composite clip as it stands after the drawing.
+// composite clip as it stands after the drawing.  When the host cannot clip
+// (out of memory) the whole composite clip is translated instead.
 inline void translateDestinationBox(DrawablePtr pDraw, GCPtr pGC, BoxRec box) {
     BoxRegion region(box);
-    miIntersect(region.get(), region.get(), em8to24GetCfbPriv(pGC)->pCompositeClip);
-    em8to24SiphonArea(pDraw, region.get());
+    RegionPtr clip = em8to24GetCfbPriv(pGC)->pCompositeClip;
+    if (miIntersect(region.get(), region.get(), clip))
+        em8to24SiphonArea(pDraw, region.get());
+    else
+        em8to24SiphonArea(pDraw, clip);
 }

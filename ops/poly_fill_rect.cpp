@@ -5,11 +5,15 @@
 
 extern "C" void em8to24PolyFillRect(DrawablePtr pDraw, GCPtr pGC, int nrect, xRectangle *prect) {
     RegionPtr clip = em8to24GetCfbPriv(pGC)->pCompositeClip;
-    // Drawable coordinates, then screen coordinates, then clipped.
+    // Drawable coordinates, then screen coordinates, then clipped.  When
+    // the host cannot clip the area (out of memory) the whole composite
+    // clip is translated: more than the fill touched, but all of it the
+    // drawable's own pixels.
     RegionPtr area = miRectsToRegion(nrect, prect, 0);
+    bool clipped = false;
     if (area != nullptr) {
         miTranslateRegion(area, pDraw->x, pDraw->y);
-        miIntersect(area, clip, area);
+        clipped = miIntersect(area, clip, area);
     }
 
     ++em8to24Defer;
@@ -22,6 +26,11 @@ extern "C" void em8to24PolyFillRect(DrawablePtr pDraw, GCPtr pGC, int nrect, xRe
     // Without a region (the host could not build one) nothing is known to
     // translate.
     if (area == nullptr) return;
+    if (!clipped) {
+        em8to24SiphonArea(pDraw, clip);
+        miRegionDestroy(area);
+        return;
+    }
     if (area->data != nullptr && area->data->numRects == 0) {
         miRegionDestroy(area);
         return;

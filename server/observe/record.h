@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+#include <initializer_list>
 
 #include "journal.h"
 
@@ -14,18 +12,21 @@ inline std::intptr_t ptrArg(const void *p) {
     return reinterpret_cast<std::intptr_t>(p);
 }
 
-inline Entry makeEntry(std::string name, std::vector<std::intptr_t> args,
+// The name and arguments are taken as they are written at the call, so
+// that a call made while the journal is off builds nothing.
+inline Entry makeEntry(const char *name, std::initializer_list<std::intptr_t> args,
                        std::intptr_t result = 0) {
     Entry e;
-    e.name = std::move(name);
-    e.args = std::move(args);
+    e.name = name;
+    e.args.assign(args);
     e.result = result;
     return e;
 }
 
 // Records a call when journalling is on.
-inline void note(std::string name, std::vector<std::intptr_t> args, std::intptr_t result = 0) {
-    if (recording()) journal().record(makeEntry(std::move(name), std::move(args), result));
+inline void note(const char *name, std::initializer_list<std::intptr_t> args,
+                 std::intptr_t result = 0) {
+    if (recording()) journal().record(makeEntry(name, args, result));
 }
 
 }  // namespace em8::observe

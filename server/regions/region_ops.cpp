@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
-#include <vector>
+#include <memory>
 
+#include "observe/journal.h"
 #include "regions.h"
 
 static_assert(sizeof(BoxRec) == sizeof(pixman_box16_t));
@@ -55,7 +56,22 @@ void freeData(RegionPtr reg) {
     if (reg->data && reg->data->size) std::free(reg->data);
 }
 
+// What pixman leaves when an operation runs out of memory: an empty region.
+bool refused(RegionPtr result) {
+    uninit(result);
+    result->extents = BoxRec{0, 0, 0, 0};
+    return false;
+}
+
 }  // namespace
+
+void *allocate(std::size_t bytes) {
+    return observe::faults().regionAlloc.trip() ? nullptr : std::malloc(bytes);
+}
+
+bool mayAllocate() {
+    return !observe::faults().regionAlloc.trip();
+}
 
 void normalise(RegionPtr reg) {
     if (!reg->data) return;
@@ -91,7 +107,7 @@ void uninit(RegionPtr reg) {
 }
 
 RegionPtr create(const BoxRec *box) {
-    auto *reg = static_cast<RegionPtr>(std::malloc(sizeof(RegionRec)));
+    auto *reg = static_cast<RegionPtr>(allocate(sizeof(RegionRec)));
     if (reg) init(reg, box);
     return reg;
 }
@@ -104,30 +120,35 @@ void destroy(RegionPtr reg) {
 
 bool copy(RegionPtr dst, const RegionRec *src) {
     if (dst == src) return true;
+    if (!mayAllocate()) return refused(dst);
     bool ok = pixman_region_copy(px(dst), px(src));
     normalise(dst);
     return ok;
 }
 
 bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b) {
+    if (!mayAllocate()) return refused(result);
     bool ok = pixman_region_intersect(px(result), px(a), px(b));
     normalise(result);
     return ok;
 }
 
 bool unite(RegionPtr result, const RegionRec *a, const RegionRec *b) {
+    if (!mayAllocate()) return refused(result);
     bool ok = pixman_region_union(px(result), px(a), px(b));
     normalise(result);
     return ok;
 }
 
 bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtrahend) {
+    if (!mayAllocate()) return refused(result);
     bool ok = pixman_region_subtract(px(result), px(minuend), px(subtrahend));
     normalise(result);
     return ok;
 }
 
 bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds) {
+    if (!mayAllocate()) return refused(result);
     pixman_box16_t b = *px(bounds);
     bool ok = pixman_region_inverse(px(result), px(reg), &b);
     normalise(result);
@@ -186,6 +207,10 @@ bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
         initEmpty(reg);
         return false;
     }
+    if (!mayAllocate()) {
+        initEmpty(reg);
+        return false;
+    }
     bool ok = pixman_region_init_rects(px(reg), reinterpret_cast<const pixman_box16_t *>(in.data()),
                                        static_cast<int>(in.size()));
     normalise(reg);
@@ -193,17 +218,21 @@ bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
 }
 
 RegionPtr fromRectangles(std::span<const xRectangle> rects) {
-    std::vector<BoxRec> boxList;
-    boxList.reserve(rects.size());
+    // The boxes in storage of the region code's own (freed before return).
+    std::unique_ptr<BoxRec, decltype(&std::free)> boxList(
+        static_cast<BoxRec *>(allocate(std::max<std::size_t>(rects.size(), 1) * sizeof(BoxRec))),
+        &std::free);
+    if (!boxList) return nullptr;
+    std::size_t n = 0;
     for (const xRectangle &r : rects) {
         if (r.width == 0 || r.height == 0) continue;
         BoxRec b{clamp16(r.x), clamp16(r.y), clamp16(long{r.x} + r.width),
                  clamp16(long{r.y} + r.height)};
-        if (!boxEmpty(b)) boxList.push_back(b);
+        if (!boxEmpty(b)) boxList.get()[n++] = b;
     }
-    auto *reg = static_cast<RegionPtr>(std::malloc(sizeof(RegionRec)));
+    auto *reg = static_cast<RegionPtr>(allocate(sizeof(RegionRec)));
     if (!reg) return nullptr;
-    if (!initFromBoxes(reg, boxList)) {
+    if (!initFromBoxes(reg, {boxList.get(), n})) {
         destroy(reg);
         return nullptr;
     }

@@ -8,6 +8,7 @@
 // region has data == &miEmptyData (size 0, numRects 0, never freed).
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "host/services.h"
@@ -50,5 +51,13 @@ int clipSpans(const RegionRec *reg, const DDXPointRec *ppt, const int *pwidth, i
 
 // Brings a region pixman has just written to the shape described above.
 void normalise(RegionPtr reg);
+
+// Every allocation of the region code goes through these two, so that the
+// regionAlloc fault switch reaches it.  allocate() is malloc for the
+// records and box lists the helpers make; pixman allocates the box data of
+// its results itself, so an operation asks mayAllocate() first and, when
+// refused, fails as pixman fails without memory: false, result empty.
+void *allocate(std::size_t bytes);
+bool mayAllocate();
 
 }  // namespace em8::regions
