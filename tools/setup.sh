@@ -15,7 +15,7 @@ packages=(
     libfreetype-dev zlib1g-dev  # font files of the substitute server
     xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
     libpng-dev       # PNG output of em8run and Xem8
-    libxcb1-dev      # the X11 wire structures of Xem8
+    libxcb1-dev libxcb-xtest0-dev  # the X11 wire structures of Xem8 (core, XTEST)
     libsdl2-dev      # Xem8's desktop windows; a benchmark comparison
     x11-apps x11-xserver-utils xterm  # the clients the demo runs on Xem8 (xsetroot, xwd among them)
 )
@@ -23,6 +23,7 @@ dev_packages=(
     libgtest-dev libgmock-dev googletest  # tests
     xvfb libx11-dev   # the drawing tests against a real 8-bit server
     x11-utils        # Debian's clients in the acceptance of Xem8 (xdpyinfo, xwininfo, xprop)
+    xdotool libxtst-dev libxfixes-dev  # scripted input into Xem8 and its desktop window, the host's cursor
     libbenchmark-dev  # micro-benchmarks
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases

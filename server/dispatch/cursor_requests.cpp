@@ -104,26 +104,8 @@ void createGlyphCursor(Client &c, const Request &r) {
     FontPtr maskFont = maskFontId ? lookupFont(maskFontId) : nullptr;
     CharInfoPtr source = glyphOf(sourceFont, o(q.source_char));
     CharInfoPtr mask = maskFont ? glyphOf(maskFont, o(q.mask_char)) : nullptr;
-    // The two glyphs' origins meet at the hot spot; the image covers both.
-    GlyphBox box = boxOf(source);
-    if (mask) {
-        const GlyphBox m = boxOf(mask);
-        box = {std::min(box.x1, m.x1), std::min(box.y1, m.y1), std::max(box.x2, m.x2), std::max(box.y2, m.y2)};
-    }
-    auto cursor = std::make_unique<CursorImage>();
-    cursor->width = box.x2 - box.x1;
-    cursor->height = box.y2 - box.y1;
-    cursor->xHot = -box.x1;
-    cursor->yHot = -box.y1;
+    auto cursor = glyphCursorImage(source, mask);
     setColours(*cursor, q, o);
-    for (int y = box.y1; y < box.y2; ++y)
-        for (int x = box.x1; x < box.x2; ++x) {
-            const bool bit = glyphCovers(source, x, y);
-            cursor->source.push_back(bit);
-            // Without a mask every pixel of the source's box shows.
-            const GlyphBox s = boxOf(source);
-            cursor->mask.push_back(mask ? glyphCovers(mask, x, y) : (x >= s.x1 && x < s.x2 && y >= s.y1 && y < s.y2));
-        }
     addCursor(id, std::move(cursor));
 }
 
@@ -159,6 +141,29 @@ std::span<const RequestEntry> cursorRequests() { return kRequests; }
 const CursorImage *findCursor(uint32_t id) {
     auto r = server::LookupResource(id);
     return r && r->type == RT_CURSOR ? static_cast<const CursorImage *>(r->value) : nullptr;
+}
+
+std::unique_ptr<CursorImage> glyphCursorImage(CharInfoPtr source, CharInfoPtr mask) {
+    // The two glyphs' origins meet at the hot spot; the image covers both.
+    GlyphBox box = boxOf(source);
+    if (mask) {
+        const GlyphBox m = boxOf(mask);
+        box = {std::min(box.x1, m.x1), std::min(box.y1, m.y1), std::max(box.x2, m.x2), std::max(box.y2, m.y2)};
+    }
+    auto cursor = std::make_unique<CursorImage>();
+    cursor->width = box.x2 - box.x1;
+    cursor->height = box.y2 - box.y1;
+    cursor->xHot = -box.x1;
+    cursor->yHot = -box.y1;
+    for (int y = box.y1; y < box.y2; ++y)
+        for (int x = box.x1; x < box.x2; ++x) {
+            const bool bit = glyphCovers(source, x, y);
+            cursor->source.push_back(bit);
+            // Without a mask every pixel of the source's box shows.
+            const GlyphBox s = boxOf(source);
+            cursor->mask.push_back(mask ? glyphCovers(mask, x, y) : (x >= s.x1 && x < s.x2 && y >= s.y1 && y < s.y2));
+        }
+    return cursor;
 }
 
 void prepareCursorFamily() {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "host/services.h"
 
 namespace em8::dispatch {
 
@@ -18,5 +21,8 @@ struct CursorImage {
 
 // Null when id names no cursor.
 const CursorImage *findCursor(uint32_t id);
+// The image of CreateGlyphCursor's glyphs (mask null: none), colours left
+// at zero.
+std::unique_ptr<CursorImage> glyphCursorImage(CharInfoPtr source, CharInfoPtr mask);
 
 }  // namespace em8::dispatch

@@ -11,6 +11,7 @@
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
 #include "dispatch/xserver.h"
+#include "dispatch/xtest.h"
 #include "server.h"
 
 namespace em8::dispatch {
@@ -163,6 +164,7 @@ constexpr RequestEntry kRequests[] = {
 
 constexpr ExtensionEntry kExtensions[] = {
     {"BIG-REQUESTS", kBigRequestsOpcode, 0, 0, bigRequests},
+    {"XTEST", kXTestOpcode, 0, 0, xtestRequest},
 };
 
 }  // namespace

@@ -62,6 +62,9 @@ void XServer::acceptClients(size_t listener) {
         while (slot < clients_.size() && clients_[slot]) ++slot;
         if (slot == clients_.size()) continue;  // full: the connection closes at once
         clients_[slot] = std::make_unique<Client>(static_cast<int>(slot), os::Connection(std::move(a.fd), a.local));
+        // Nothing of the slot's last client carries over.
+        suspended_.erase(static_cast<int>(slot));
+        impervious_.erase(static_cast<int>(slot));
     }
 }
 
@@ -137,11 +140,48 @@ bool XServer::serveOne(Client &client) {
     return true;
 }
 
+bool XServer::mayServe(const Client &client) const {
+    const int index = client.index();
+    if (suspended_.contains(index)) return false;
+    return !grabber_ || grabber_ == index || !client.running() || impervious_.contains(index);
+}
+
 void XServer::serve(Client &client) {
     for (int i = 0; i < kRequestsPerTurn && !client.gone(); ++i) {
-        if (grabber_ && grabber_ != client.index() && client.running()) return;
+        if (!mayServe(client)) return;
         if (!serveOne(client)) return;
     }
+}
+
+void XServer::setImpervious(Client &client, bool impervious) {
+    if (impervious) impervious_.insert(client.index());
+    else impervious_.erase(client.index());
+}
+
+void XServer::suspendClient(Client &client, std::chrono::milliseconds delay, std::function<void()> then) {
+    suspended_[client.index()] = {std::chrono::steady_clock::now() + delay, std::move(then)};
+}
+
+void XServer::resumeDueClients() {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = suspended_.begin(); it != suspended_.end();) {
+        if (it->second.until > now) {
+            ++it;
+            continue;
+        }
+        auto then = std::move(it->second.then);
+        const Client *c = client(it->first);
+        it = suspended_.erase(it);
+        if (then && c && !c->gone() && !c->retained()) then();
+    }
+}
+
+int XServer::suspensionTimeout() const {
+    if (suspended_.empty()) return -1;
+    auto first = suspended_.begin()->second.until;
+    for (const auto &[index, s] : suspended_) first = std::min(first, s.until);
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long>(0, wait.count()));
 }
 
 void XServer::destroyClient(Client &client) {
@@ -221,12 +261,13 @@ int XServer::run() {
             fds.push_back({c->connection().fd(), events, 0});
             owners.push_back(c->index());
             // Requests already buffered are served without waiting.
-            workLeft |= c->connection().input().size() >= 4 && (!grabber_ || grabber_ == c->index());
+            workLeft |= c->connection().input().size() >= 4 && mayServe(*c);
         }
-        int timeout = workLeft ? 0 : -1;
+        int timeout = workLeft ? 0 : suspensionTimeout();
         if (hooks_.onFrame && !workLeft) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::max<long>(0, wait.count()));
+            const int frameWait = static_cast<int>(std::max<long>(0, wait.count()));
+            timeout = timeout < 0 ? frameWait : std::min(timeout, frameWait);
         }
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             std::perror("poll");
@@ -257,6 +298,7 @@ int XServer::run() {
                 }
             }
         }
+        resumeDueClients();
         // Serve every client with complete requests, one turn each.
         for (auto &c : clients_)
             if (c && !c->gone()) serve(*c);

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,12 @@ public:
     void ungrab(Client &client) {
         if (grabber_ == client.index()) grabber_ = 0;
     }
+    // XTEST's GrabControl: an impervious client is served through other
+    // clients' server grabs.
+    void setImpervious(Client &client, bool impervious);
+    // XTEST's delayed FakeInput: the client's requests wait for delay, then
+    // then() runs and they go on.  Dropped if the client leaves first.
+    void suspendClient(Client &client, std::chrono::milliseconds delay, std::function<void()> then);
 
     // Called for each client that disconnects, before its resources go
     // (grabs, selections, save-sets register here).
@@ -111,6 +119,16 @@ private:
     void reset();
     XServerHooks hooks_;
     int grabber_ = 0;
+    struct Suspension {
+        std::chrono::steady_clock::time_point until;
+        std::function<void()> then;
+    };
+    std::map<int, Suspension> suspended_;  // by client index
+    std::set<int> impervious_;
+    bool mayServe(const Client &client) const;
+    void resumeDueClients();
+    // How long poll may wait for the next suspension to end (-1: none).
+    int suspensionTimeout() const;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 };

@@ -13,6 +13,10 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopConfig &config, std::string 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // On X11 the window's own framebuffer (shared-memory images, only the
+    // changed rectangles sent) rather than a texture uploaded whole.
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_StopTextInput();  // keys, not an input method's text
     std::unique_ptr<Desktop> desktop(new Desktop(config));
     for (int n = 0; n < em8::server::ScreenCount(); ++n) {
         ScreenPtr pScreen = em8::server::GetScreen(n);
@@ -25,6 +29,12 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopConfig &config, std::string 
             return nullptr;
         }
         desktop->windows_.push_back({pScreen, w, true});
+        // Made now, so the window the desktop sees is final before clients
+        // can connect (a framebuffer may recreate it).
+        if (!SDL_GetWindowSurface(w)) {
+            error = std::string("cannot show a window: ") + SDL_GetError();
+            return nullptr;
+        }
     }
     return desktop;
 }
@@ -39,6 +49,13 @@ void Desktop::rebind() {
         windows_[n].pScreen = em8::server::GetScreen(static_cast<int>(n));
         windows_[n].wholeFrame = true;
     }
+    input_.forget();
+}
+
+int Desktop::screenOfWindow(uint32_t windowId) const {
+    for (size_t n = 0; n < windows_.size(); ++n)
+        if (SDL_GetWindowID(windows_[n].window) == windowId) return static_cast<int>(n);
+    return -1;
 }
 
 void Desktop::show(ScreenWindow &w) {
@@ -70,17 +87,37 @@ void Desktop::show(ScreenWindow &w) {
     SDL_UpdateWindowSurfaceRects(w.window, rects.data(), static_cast<int>(rects.size()));
 }
 
+namespace {
+
+// The window an event is about; 0 for events of no window.
+uint32_t windowOfEvent(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 bool Desktop::frame() {
     SDL_Event e;
     bool keepGoing = true;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) keepGoing = false;
+        const int screen = screenOfWindow(windowOfEvent(e));
+        if (screen < 0) continue;
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            for (auto &w : windows_)
-                if (SDL_GetWindowID(w.window) == e.window.windowID) w.wholeFrame = true;
-        }
+                                          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            windows_[static_cast<size_t>(screen)].wholeFrame = true;
+        input_.handle(e, screen);
     }
+    cursor_.update();
     for (auto &w : windows_) show(w);
     return keepGoing;
 }
