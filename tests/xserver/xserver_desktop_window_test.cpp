@@ -53,55 +53,6 @@ void paintRoot(Display *dpy, unsigned short r, unsigned short g, unsigned short 
     XSync(dpy, False);
 }
 
-// Whether every pixel of the host window is rgb, within a few frames.
-bool windowShows(Display *desktop, Window w, int width, int height, unsigned long rgb) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        XImage *img = XGetImage(desktop, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                AllPlanes, ZPixmap);
-        if (!img) continue;
-        bool all = true;
-        for (int y = 0; y < height && all; ++y)
-            for (int x = 0; x < width && all; ++x) all = (XGetPixel(img, x, y) & 0xffffff) == rgb;
-        XDestroyImage(img);
-        if (all) return true;
-    }
-    return false;
-}
-
-// A 24-bit Xvfb as the desktop with Xem8's window on it.
-struct Desktop {
-    std::unique_ptr<ServerProcess> host, xem8;
-    Display *desktop = nullptr;
-    Window window = 0;
-    ~Desktop() {
-        if (desktop) XCloseDisplay(desktop);
-    }
-};
-
-std::unique_ptr<Desktop> openDesktop(const std::vector<std::string> &xem8Args, std::string &error) {
-    auto d = std::make_unique<Desktop>();
-    d->host = ServerProcess::start(em8::test::xvfbProgram(), {"-screen", "0", "800x600x24", "-nolisten", "tcp"}, error);
-    if (!d->host) return nullptr;
-    setenv("DISPLAY", d->host->displayName().c_str(), 1);
-    std::vector<std::string> args = {"-output", "window", "-noreset"};
-    args.insert(args.end(), xem8Args.begin(), xem8Args.end());
-    d->xem8 = ServerProcess::start(em8::test::xem8Program(), args, error);
-    unsetenv("DISPLAY");
-    if (!d->xem8) return nullptr;
-    d->desktop = XOpenDisplay(d->host->displayName().c_str());
-    if (!d->desktop) {
-        error = "cannot open the desktop";
-        return nullptr;
-    }
-    for (int i = 0; i < 50 && !d->window; ++i) {
-        d->window = findWindow(d->desktop, DefaultRootWindow(d->desktop), "Xem8 screen 0");
-        if (!d->window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!d->window) error = "no Xem8 window on the desktop";
-    return d->window ? std::move(d) : nullptr;
-}
-
 // The 8-bit screen as the client reads it back: each pixel's colormap
 // colour, 8 bits a channel, as 0xRRGGBB.
 std::vector<unsigned long> screenColours(Display *client, int width, int height) {
@@ -157,6 +108,39 @@ void paintPattern(Display *dpy) {
     XSync(dpy, False);
 }
 
+// A 24-bit Xvfb as the desktop with Xem8's window on it.
+struct Desktop {
+    std::unique_ptr<ServerProcess> host, xem8;
+    Display *desktop = nullptr;
+    Window window = 0;
+    ~Desktop() {
+        if (desktop) XCloseDisplay(desktop);
+    }
+};
+
+std::unique_ptr<Desktop> openDesktop(const std::vector<std::string> &xem8Args, std::string &error) {
+    auto d = std::make_unique<Desktop>();
+    d->host = ServerProcess::start(em8::test::xvfbProgram(), {"-screen", "0", "800x600x24", "-nolisten", "tcp"}, error);
+    if (!d->host) return nullptr;
+    setenv("DISPLAY", d->host->displayName().c_str(), 1);
+    std::vector<std::string> args = {"-output", "window", "-noreset"};
+    args.insert(args.end(), xem8Args.begin(), xem8Args.end());
+    d->xem8 = ServerProcess::start(em8::test::xem8Program(), args, error);
+    unsetenv("DISPLAY");
+    if (!d->xem8) return nullptr;
+    d->desktop = XOpenDisplay(d->host->displayName().c_str());
+    if (!d->desktop) {
+        error = "cannot open the desktop";
+        return nullptr;
+    }
+    for (int i = 0; i < 50 && !d->window; ++i) {
+        d->window = findWindow(d->desktop, DefaultRootWindow(d->desktop), "Xem8 screen 0");
+        if (!d->window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!d->window) error = "no Xem8 window on the desktop";
+    return d->window ? std::move(d) : nullptr;
+}
+
 TEST(XserverDesktopWindow, TheScreenAppearsInAHostWindowAndFollowsTheClient) {
     if (em8::test::xvfbProgram().empty()) GTEST_SKIP() << "Xvfb is not installed";
     std::string error;
@@ -172,9 +156,9 @@ TEST(XserverDesktopWindow, TheScreenAppearsInAHostWindowAndFollowsTheClient) {
     Display *client = XOpenDisplay(d->xem8->displayName().c_str());
     ASSERT_NE(client, nullptr);
     paintRoot(client, 0xffff, 0, 0);
-    EXPECT_TRUE(windowShows(desktop, w, 160, 120, 0xff0000));
+    EXPECT_TRUE(windowShowsScreen(desktop, w, std::vector<unsigned long>(160 * 120, 0xff0000), 160, 120));
     paintRoot(client, 0x1200, 0x3400, 0x5600);
-    EXPECT_TRUE(windowShows(desktop, w, 160, 120, 0x123456));
+    EXPECT_TRUE(windowShowsScreen(desktop, w, std::vector<unsigned long>(160 * 120, 0x123456), 160, 120));
     paintPattern(client);
     EXPECT_TRUE(windowShowsScreen(desktop, w, screenColours(client, 160, 120), 160, 120));
     XCloseDisplay(client);
