@@ -220,3 +220,4 @@ FontPtr BuiltinFont();
 #include "colormaps.h"  // cells, planes, the windows of a colormap
 #include "window_config.h"  // configure, reparent, visibility
 #include "graphics.h"  // GCs of any depth, CopyGC
+#include "resource_owners.h"  // what each range of resource ids holds

@@ -86,7 +86,7 @@ void createColormap(Client &c, const Request &r) {
     auto q = r.fixed<xcb_create_colormap_request_t>();
     r.requireSize(sizeof q);
     const uint32_t mid = r.order()(q.mid);
-    checkNewID(c, mid);
+    checkNewID(c, mid, RT_COLORMAP);
     const uint32_t window = r.order()(q.window);
     WindowPtr pWin = lookupWindow(window);
     const bool allocAll = checkRange(q.alloc, XCB_COLORMAP_ALLOC_NONE, XCB_COLORMAP_ALLOC_ALL);
@@ -117,7 +117,7 @@ void copyColormapAndFree(Client &c, const Request &r) {
     auto q = r.fixed<xcb_copy_colormap_and_free_request_t>();
     r.requireSize(sizeof q);
     const uint32_t mid = r.order()(q.mid);
-    checkNewID(c, mid);
+    checkNewID(c, mid, RT_COLORMAP);
     ColormapPtr src = lookupColormap(r.order()(q.src_cmap));
     const bool all = madeWithAllocAll(src, c.index());
     ColormapPtr dst = server::CreateColormap(src->pScreen, src->pVisual, all);

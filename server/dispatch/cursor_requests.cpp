@@ -47,7 +47,7 @@ void createCursor(Client &c, const Request &r) {
     r.requireSize(sizeof q);
     const auto &o = r.order();
     const uint32_t id = o(q.cid);
-    checkNewID(c, id);
+    checkNewID(c, id, RT_CURSOR);
     PixmapPtr source = lookupPixmap(o(q.source));
     const uint32_t maskId = o(q.mask);
     PixmapPtr mask = maskId ? lookupPixmap(maskId) : nullptr;
@@ -98,7 +98,7 @@ void createGlyphCursor(Client &c, const Request &r) {
     r.requireSize(sizeof q);
     const auto &o = r.order();
     const uint32_t id = o(q.cid);
-    checkNewID(c, id);
+    checkNewID(c, id, RT_CURSOR);
     FontPtr sourceFont = lookupFont(o(q.source_font));
     const uint32_t maskFontId = o(q.mask_font);
     FontPtr maskFont = maskFontId ? lookupFont(maskFontId) : nullptr;

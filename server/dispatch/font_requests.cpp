@@ -80,7 +80,7 @@ void openFont(Client &c, const Request &r) {
     uint16_t n = r.order()(q.name_len);
     r.requireSize(sizeof q + n);
     uint32_t fid = r.order()(q.fid);
-    checkNewID(c, fid);
+    checkNewID(c, fid, RT_FONT);
     server::OpenFontResult f = server::OpenFont(r.string(sizeof q, n));
     if (!f.font) failWith(f.status);
     server::AddResource(fid, RT_FONT, f.font);

@@ -90,7 +90,7 @@ void createGC(Client &c, const Request &r) {
     const uint32_t cid = r.order()(q.cid);
     const uint32_t mask = r.order()(q.value_mask);
     const std::vector<uint32_t> list = r.valueList(sizeof q, mask);
-    checkNewID(c, cid);
+    checkNewID(c, cid, RT_GC);
     DrawablePtr pDraw = lookupDrawable(r.order()(q.drawable));
     server::GCValues values = decodeValues(mask, list, {pDraw->pScreen, pDraw->depth});
     uint32_t given = mask;

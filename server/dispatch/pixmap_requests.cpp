@@ -31,11 +31,12 @@ void createPixmap(Client &c, const Request &r) {
     auto q = r.fixed<xcb_create_pixmap_request_t>();
     r.requireSize(sizeof q);
     const uint32_t pid = r.order()(q.pid);
-    checkNewID(c, pid);
+    checkNewID(c, pid, RT_PIXMAP);
     DrawablePtr pDraw = lookupDrawable(r.order()(q.drawable));
     const uint16_t width = r.order()(q.width), height = r.order()(q.height);
     if (width == 0 || height == 0) badValue(0);
     if (!offeredDepth(q.depth)) badValue(q.depth);
+    checkPixmapBudget(c, width, height, q.depth);
     PixmapPtr pPixmap = server::CreatePixmap(pDraw->pScreen, width, height, q.depth);
     if (!pPixmap) badAlloc();
     if (!server::RebindResource(pPixmap->drawable.id, pid)) {

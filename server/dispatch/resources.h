@@ -15,6 +15,12 @@ constexpr RESTYPE RT_PASSIVE_GRAB = 16;
 
 // BadIDChoice unless id is in the client's range and unused.
 void checkNewID(const Client &client, uint32_t id);
+// As above, and BadAlloc when the client holds as many resources of the
+// type as dispatch/client_limits.h lets it.
+void checkNewID(const Client &client, uint32_t id, RESTYPE type);
+// BadAlloc, before anything is allocated, when a pixmap of this size would
+// take the client's (or the server's) pixmap storage past its limit.
+void checkPixmapBudget(const Client &client, int width, int height, int depth);
 
 WindowPtr lookupWindow(uint32_t id);       // BadWindow
 DrawablePtr lookupDrawable(uint32_t id);   // a window or pixmap; BadDrawable

@@ -38,7 +38,7 @@ void createWindow(Client &c, const Request &r) {
     const uint32_t mask = o(q.value_mask);
     r.valueList(sizeof q, mask);  // BadLength first, as for every request
     const uint32_t wid = o(q.wid);
-    checkNewID(c, wid);
+    checkNewID(c, wid, RT_WINDOW);
     WindowPtr parent = lookupWindow(o(q.parent));
     ScreenPtr pScreen = parent->drawable.pScreen;
     int c_class = checkRange(o(q._class), 0, 2);

@@ -44,6 +44,12 @@ void release(PixmapPtr pPixmap) {
 
 }  // namespace
 
+std::size_t PixmapStorageBytes(int width, int height, int depth) {
+    const long bpp = bitsPerPixelOf(depth);
+    if (bpp == 0 || width < 0 || height < 0) return 0;
+    return static_cast<std::size_t>((width * bpp + 31) / 32 * 4) * static_cast<std::size_t>(height);
+}
+
 PixmapPtr createPixmapWithStride(ScreenPtr pScreen, int width, int height, int depth, int devKind) {
     const int bpp = bitsPerPixelOf(depth);
     if (bpp == 0 || width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)

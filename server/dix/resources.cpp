@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "observe/record.h"
+#include "resource_owners.h"
 #include "server.h"
 
 namespace em8::server {
@@ -20,6 +21,39 @@ struct Resource {
 std::unordered_map<XID, Resource> &table() {
     static std::unordered_map<XID, Resource> t;
     return t;
+}
+
+// What each owner holds: resources by (owner, type), pixmap bytes by owner.
+struct OwnerCounts {
+    std::unordered_map<uint64_t, std::size_t> resources;
+    std::unordered_map<XID, std::size_t> pixmapBytes;
+    std::size_t allPixmapBytes = 0;
+
+    static uint64_t key(XID owner, RESTYPE type) { return uint64_t{owner} << 32 | type; }
+    static std::size_t bytesOf(const Resource &r) {
+        if (r.type != RT_PIXMAP || !r.value) return 0;
+        auto *pPixmap = static_cast<PixmapPtr>(r.value);
+        return static_cast<std::size_t>(pPixmap->devKind) * pPixmap->drawable.height;
+    }
+    void add(XID id, const Resource &r) {
+        ++resources[key(ResourceOwnerOf(id), r.type)];
+        const std::size_t bytes = bytesOf(r);
+        if (bytes) pixmapBytes[ResourceOwnerOf(id)] += bytes, allPixmapBytes += bytes;
+    }
+    void remove(XID id, const Resource &r) {
+        auto it = resources.find(key(ResourceOwnerOf(id), r.type));
+        if (it != resources.end() && --it->second == 0) resources.erase(it);
+        const std::size_t bytes = bytesOf(r);
+        if (!bytes) return;
+        auto held = pixmapBytes.find(ResourceOwnerOf(id));
+        if (held != pixmapBytes.end() && (held->second -= bytes) == 0) pixmapBytes.erase(held);
+        allPixmapBytes -= bytes;
+    }
+};
+
+OwnerCounts &counts() {
+    static OwnerCounts c;
+    return c;
 }
 
 // The server's own ids: the upper half of the range the X server keeps for
@@ -39,11 +73,17 @@ XID NewResourceID() {
 
 void AddResource(XID id, RESTYPE type, void *value) {
     if (id == 0) return;
-    table()[id] = Resource{type, value};
+    Resource &slot = table()[id];
+    if (slot.value || slot.type) counts().remove(id, slot);
+    slot = Resource{type, value};
+    counts().add(id, slot);
 }
 
 void FreeResource(XID id) {
-    table().erase(id);
+    auto it = table().find(id);
+    if (it == table().end()) return;
+    counts().remove(id, it->second);
+    table().erase(it);
 }
 
 std::optional<ResourceEntry> LookupResource(XID id) {
@@ -64,8 +104,10 @@ bool RebindResource(XID from, XID to) {
     case RT_COLORMAP: static_cast<ColormapPtr>(r.value)->mid = to; break;
     default: break;
     }
+    counts().remove(from, r);
     t.erase(it);
     t.emplace(to, r);
+    counts().add(to, r);
     return true;
 }
 
@@ -79,7 +121,20 @@ std::vector<XID> ResourceIDsIn(XID base, XID mask) {
 
 void resetResources() {
     table().clear();
+    counts() = OwnerCounts{};
 }
+
+std::size_t ResourcesOwned(XID owner, RESTYPE type) {
+    auto it = counts().resources.find(OwnerCounts::key(owner, type));
+    return it == counts().resources.end() ? 0 : it->second;
+}
+
+std::size_t PixmapBytesOwned(XID owner) {
+    auto it = counts().pixmapBytes.find(owner);
+    return it == counts().pixmapBytes.end() ? 0 : it->second;
+}
+
+std::size_t PixmapBytesHeld() { return counts().allPixmapBytes; }
 
 }  // namespace em8::server
 
