@@ -148,6 +148,11 @@ bool RawClient::closedByServer(int timeoutMs) {
     return false;
 }
 
+bool RawClient::hungUpByServer(int timeoutMs) {
+    pollfd pfd{fd_, POLLRDHUP, 0};
+    return ::poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & (POLLHUP | POLLRDHUP | POLLERR));
+}
+
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words) {
     std::vector<uint8_t> bytes(words.size() * 4);
     for (size_t i = 0; i < words.size(); ++i) {

@@ -86,6 +86,9 @@ public:
     std::optional<std::vector<uint8_t>> receive(int timeoutMs = 5000);
     // Waits for the server to close the connection; false on timeout.
     bool closedByServer(int timeoutMs = 5000);
+    // The same without reading anything (for a client that must be seen
+    // not to read): the hang-up shows while unread bytes still wait.
+    bool hungUpByServer(int timeoutMs = 5000);
 
     template <class T>
     static T as(const std::vector<uint8_t> &packet) {
