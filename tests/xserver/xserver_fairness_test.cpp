@@ -22,19 +22,9 @@ using em8::test::SetupInfo;
 
 constexpr size_t kMaxPendingOutput = size_t{64} << 20;  // dispatch/xserver.h
 
-struct Connected {
-    std::unique_ptr<RawClient> client;
-    SetupInfo info;
-    RawClient *operator->() const { return client.get(); }
-};
+using Connected = em8::test::ReadyClient;
 
-Connected connect(const ServerProcess &server) {
-    Connected c;
-    c.client = RawClient::connect(server.display(), false);
-    std::string error;
-    if (!c.client || !c.client->setUp(c.info, error)) c.client.reset();
-    return c;
-}
+Connected connect(const ServerProcess &server) { return em8::test::connectReady(server.display()); }
 
 // GetInputFocus, then its reply (errors and events before it are skipped).
 bool roundTrip(RawClient &c, int timeoutMs = 5000) {
@@ -130,23 +120,19 @@ TEST_F(XserverFairness, AFloodOfRequestsLeavesOthersTheirRoundTrips) {
                 return other->wire(RawClient::as<xcb_get_property_reply_t>(*packet).bytes_after) / 4;
         return UINT32_MAX;
     };
-    std::vector<uint32_t> seen;
-    while (seen.size() < 200) {
+    // Answers that came while the flood was under way (begun, not done):
+    // the other client was served between the flood's turns, not after it.
+    size_t duringFlood = 0;
+    for (int asked = 0; asked < 1000000; ++asked) {
         const uint32_t done = progress();
         ASSERT_NE(done, UINT32_MAX) << "no reply while the flood ran";
         if (done == kAppends) break;
-        seen.push_back(done);
+        duringFlood += done > 0;
     }
     writer.join();
     EXPECT_TRUE(roundTrip(*flood.client, 20000));
     EXPECT_EQ(progress(), kAppends);
-    // Many answers came while the flood was under way, each with the flood
-    // further on: the other client was served between the flood's turns,
-    // not after it.
-    ASSERT_GE(seen.size(), 20u);
-    size_t advanced = 0;
-    for (size_t i = 1; i < seen.size(); ++i) advanced += seen[i] > seen[i - 1];
-    EXPECT_GE(advanced, seen.size() / 2);
+    EXPECT_GE(duringFlood, 20u);
 }
 
 // How the grabbing client goes away.

@@ -25,18 +25,9 @@ constexpr int kWindows = 4096, kPixmaps = 16384, kGCs = 16384, kColormaps = 1024
               kCursors = 4096;
 constexpr size_t kPixmapBytes = size_t{256} << 20;
 
-struct Connected {
-    std::unique_ptr<RawClient> client;
-    SetupInfo info;
-};
+using Connected = em8::test::ReadyClient;
 
-Connected connect(const ServerProcess &server) {
-    Connected c;
-    c.client = RawClient::connect(server.display(), false);
-    std::string error;
-    if (!c.client || !c.client->setUp(c.info, error)) c.client.reset();
-    return c;
-}
+Connected connect(const ServerProcess &server) { return em8::test::connectReady(server.display()); }
 
 // What came back for the requests sent since the last round trip: the
 // sequence numbers of the errors of one code, and of any other error.

@@ -153,6 +153,14 @@ bool RawClient::hungUpByServer(int timeoutMs) {
     return ::poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & (POLLHUP | POLLRDHUP | POLLERR));
 }
 
+ReadyClient connectReady(int display, bool msbFirst) {
+    ReadyClient ready;
+    ready.client = RawClient::connect(display, msbFirst);
+    std::string error;
+    if (ready.client && !ready.client->setUp(ready.info, error)) ready.client.reset();
+    return ready;
+}
+
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words) {
     std::vector<uint8_t> bytes(words.size() * 4);
     for (size_t i = 0; i < words.size(); ++i) {

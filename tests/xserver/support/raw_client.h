@@ -109,6 +109,15 @@ private:
     uint16_t sequence_ = 0;
 };
 
+// A client connected and set up, with what the set-up said; client is null
+// when either failed.
+struct ReadyClient {
+    std::unique_ptr<RawClient> client;
+    SetupInfo info;
+    RawClient *operator->() const { return client.get(); }
+};
+ReadyClient connectReady(int display, bool msbFirst = false);
+
 // 32-bit words as the bytes of a list in a client's order.
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words);
 // A string padded to a multiple of 4.
