@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mi/draw_work.h"
+
 namespace em8::draw {
 
 namespace {
@@ -40,6 +42,15 @@ long firstColumnFrom(double x) {
 }
 
 void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov) {
+    if (cov.saturated()) return;
+    const ClipBox &clip = cov.clip();
+    // A shape wholly beside the clip box is not scanned row by row.
+    double left = INFINITY, right = -INFINITY;
+    for (const auto &contour : contours)
+        for (PointF p : contour) left = std::min(left, p.x), right = std::max(right, p.x);
+    if (!(right >= static_cast<double>(clip.x1) - 1 && left <= static_cast<double>(clip.x2)))
+        return;
+    ++drawWork().pieces;
     std::vector<Edge> edges;
     for (const auto &contour : contours) {
         std::size_t n = contour.size();
@@ -58,7 +69,6 @@ void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Co
     double top = edges.front().y0, bottom = top;
     for (const Edge &e : edges) bottom = std::max(bottom, e.y1);
 
-    const ClipBox &clip = cov.clip();
     // Rows whose centre can lie in [top, bottom).
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(top));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(bottom));
@@ -107,8 +117,11 @@ ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre) {
 }
 
 void scanDisc(double cx, double cy, double r, Coverage &cov) {
-    if (!(r > 0)) return;
+    if (!(r > 0) || cov.saturated()) return;
     const ClipBox &clip = cov.clip();
+    if (!(cx + r >= static_cast<double>(clip.x1) - 1 && cx - r <= static_cast<double>(clip.x2)))
+        return;
+    ++drawWork().pieces;
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(cy - r));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(cy + r) + 1);
     for (long row = firstRow; row < endRow; ++row) {

@@ -4,9 +4,15 @@
 #include <climits>
 #include <cmath>
 
+#include "mi/draw_work.h"
 #include "observe/journal.h"
 
 namespace em8::draw {
+
+DrawWork &drawWork() {
+    static DrawWork work;
+    return work;
+}
 
 Origin drawOrigin(DrawablePtr pDraw, GCPtr pGC) {
     if (!pGC->miTranslate) return {};
@@ -50,34 +56,63 @@ ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC) {
     return box;
 }
 
+namespace {
+
+// Sorts runs by row and column and joins touching ones (and overlapping
+// ones when mergeOverlaps), in place.
+void sortAndJoin(std::vector<Coverage::Run> &runs, bool mergeOverlaps) {
+    using Run = Coverage::Run;
+    std::sort(runs.begin(), runs.end(),
+              [](const Run &a, const Run &b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
+    std::size_t kept = 0;
+    for (const Run &r : runs) {
+        Run *last = kept > 0 ? &runs[kept - 1] : nullptr;
+        bool joins =
+            last && last->y == r.y && (mergeOverlaps ? r.x1 <= last->x2 : r.x1 == last->x2);
+        if (joins)
+            last->x2 = std::max(last->x2, r.x2);
+        else
+            runs[kept++] = r;
+    }
+    runs.resize(kept);
+}
+
+// Runs a coverage collects before its first merge.
+constexpr std::size_t kFirstMerge = 4096;
+
+}  // namespace
+
 void Coverage::addRun(long y, long x1, long x2) {
-    if (y < clip_.y1 || y >= clip_.y2) return;
+    if (saturated_ || y < clip_.y1 || y >= clip_.y2) return;
     x1 = std::max(x1, clip_.x1);
     x2 = std::min(x2, clip_.x2);
     if (x1 >= x2) return;
     runs_.push_back({static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2)});
+    if (overlaps_ == Overlaps::drawOnce && runs_.size() >= std::max(kFirstMerge, 2 * mergedCount_))
+        compact();
+    DrawWork &work = drawWork();
+    work.peakRuns = std::max(work.peakRuns, static_cast<std::int64_t>(runs_.size()));
+}
+
+void Coverage::compact() {
+    sortAndJoin(runs_, true);
+    mergedCount_ = runs_.size();
+    // One run per row, each the whole width of the clip box.
+    saturated_ = runs_.size() == static_cast<std::size_t>(clip_.y2 - clip_.y1) &&
+                 std::all_of(runs_.begin(), runs_.end(),
+                             [this](const Run &r) { return r.x1 == clip_.x1 && r.x2 == clip_.x2; });
 }
 
 std::vector<Coverage::Run> Coverage::merged() const {
-    std::vector<Run> sorted = runs_;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Run &a, const Run &b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
-    std::vector<Run> out;
-    bool mergeOverlaps = overlaps_ == Overlaps::drawOnce;
-    for (const Run &r : sorted) {
-        bool joins = !out.empty() && out.back().y == r.y &&
-                     (mergeOverlaps ? r.x1 <= out.back().x2 : r.x1 == out.back().x2);
-        if (joins)
-            out.back().x2 = std::max(out.back().x2, r.x2);
-        else
-            out.push_back(r);
-    }
+    std::vector<Run> out = runs_;
+    sortAndJoin(out, overlaps_ == Overlaps::drawOnce);
     return out;
 }
 
 void Coverage::fill(DrawablePtr pDraw, GCPtr pGC) const {
     if (runs_.empty()) return;
     std::vector<Run> runs = merged();
+    drawWork().spans += static_cast<std::int64_t>(runs.size());
     // Handed over in batches so that one request never needs one huge
     // array in the filler.
     constexpr std::size_t batch = 512;

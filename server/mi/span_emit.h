@@ -48,7 +48,11 @@ std::vector<PointL> screenPoints(DrawablePtr pDraw, GCPtr pGC, int mode, int npt
 // within the 16-bit coordinate range.
 ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC);
 
-// Pixels of one request, screen coordinates, as runs on rows.
+// Pixels of one request, screen coordinates, as runs on rows.  A coverage
+// that draws overlaps once merges what it holds whenever the runs added
+// since the last merge outnumber those kept, so that it never holds much
+// more than its merged runs (at most a few per row of the clip box),
+// however many pieces a request lays over each other.
 class Coverage {
 public:
     enum class Overlaps { drawOnce, drawEach };
@@ -61,7 +65,10 @@ public:
     void addRun(long y, long x1, long x2);
     void addPixel(long x, long y) { addRun(y, x, x + 1); }
     bool empty() const { return runs_.empty(); }
-    void clear() { runs_.clear(); }
+    void clear() { runs_.clear(), mergedCount_ = 0, saturated_ = false; }
+    // Every pixel of the clip box is covered (known after a merge): nothing
+    // added can change what is drawn, so callers may skip their pieces.
+    bool saturated() const { return saturated_; }
 
     // The runs sorted by row and column, touching runs merged, and so are
     // overlapping ones unless each overlap is to be drawn.
@@ -74,9 +81,13 @@ public:
     void fill(DrawablePtr pDraw, GCPtr pGC) const;
 
 private:
+    void compact();
+
     ClipBox clip_;
     Overlaps overlaps_;
     std::vector<Run> runs_;
+    std::size_t mergedCount_ = 0;  // runs_ held this many after the last merge
+    bool saturated_ = false;
 };
 
 // Records a drawing routine's call in the journal.

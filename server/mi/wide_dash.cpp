@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
 
+#include "mi/draw_work.h"
 #include "mi/wide_line.h"
 #include "mi/zero_dash.h"
 
@@ -17,70 +18,110 @@ namespace em8::draw {
 
 namespace {
 
-// The part [t0, t1] of the segment a + d t, 0 <= t <= len, that comes
-// within margin of the clip box; false when none does.
-bool visibleRange(PointF a, VecF d, double len, const ClipBox &clip, double margin, double *t0,
-                  double *t1) {
-    double lo = 0, hi = len;
-    auto limit = [&](double p, double q) {  // p t <= q
-        if (p == 0) return q >= 0;
-        double t = q / p;
-        if (p < 0)
-            lo = std::max(lo, t);
-        else
-            hi = std::min(hi, t);
-        return lo <= hi;
-    };
-    bool ok = limit(-d.x, a.x - (static_cast<double>(clip.x1) - margin)) &&
-              limit(d.x, static_cast<double>(clip.x2) + margin - a.x) &&
-              limit(-d.y, a.y - (static_cast<double>(clip.y1) - margin)) &&
-              limit(d.y, static_cast<double>(clip.y2) + margin - a.y);
-    *t0 = lo, *t1 = hi;
-    return ok;
+// The stretch [t0, t1] of the segment a + d t, 0 <= t <= len, whose
+// cross-sections (the width 2h across the line at t) meet the clip box
+// grown by a pixel: a dash (its caps reaching reach further along) that
+// lies wholly outside it draws nothing.  False when there is none.
+bool visibleRange(PointF a, VecF d, double len, double h, double reach, const ClipBox &clip,
+                  double *t0, double *t1) {
+    // The clip box cut to the band within h of the line, in the line's own
+    // coordinates (t along d, u across it).
+    std::vector<PointF> poly;
+    for (auto [x, y] : {std::pair{clip.x1 - 1, clip.y1 - 1},
+                        {clip.x2 + 1, clip.y1 - 1},
+                        {clip.x2 + 1, clip.y2 + 1},
+                        {clip.x1 - 1, clip.y2 + 1}}) {
+        double px = static_cast<double>(x) - a.x, py = static_cast<double>(y) - a.y;
+        poly.push_back({px * d.x + py * d.y, py * d.x - px * d.y});
+    }
+    for (double side : {1.0, -1.0}) {
+        std::vector<PointF> kept;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            PointF p = poly[i], q = poly[(i + 1) % poly.size()];
+            double fp = h - side * p.y, fq = h - side * q.y;  // >= 0 inside the band
+            if (fp >= 0) kept.push_back(p);
+            if ((fp < 0) != (fq < 0)) {
+                double k = fp / (fp - fq);
+                kept.push_back({p.x + (q.x - p.x) * k, p.y + (q.y - p.y) * k});
+            }
+        }
+        poly = std::move(kept);
+    }
+    if (poly.empty()) return false;
+    double lo = poly[0].x, hi = poly[0].x;
+    for (PointF p : poly) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    *t0 = std::max(0.0, lo - reach);
+    *t1 = std::min(len, hi + reach);
+    return *t0 <= *t1;
 }
 
 // The pixels of a dashed wide path, each drawn once, in the colour of the
 // last dash along the path that covers it (a cap or join of one dash laid
-// over its neighbour shows, as on a real server).
+// over its neighbour shows, as on a real server).  Each row of the clip
+// box keeps its painted runs sorted and disjoint, so the memory follows
+// the rows painted and what they show, not the number of dashes.
 class DashPaint {
 public:
     explicit DashPaint(const ClipBox &clip) : clip_(clip) {}
     const ClipBox &clip() const { return clip_; }
 
     void paint(const Coverage &piece, bool even) {
-        Rows &own = rows_[even ? 0 : 1], &other = rows_[even ? 1 : 0];
+        if (rows_.empty()) rows_.resize(static_cast<std::size_t>(clip_.y2 - clip_.y1));
         for (const Coverage::Run &r : piece.merged()) {
-            auto it = other.find(r.y);
-            if (it != other.end()) cut(it->second, r.x1, r.x2);
-            own[r.y].push_back({r.x1, r.x2});
+            Row &row = rows_[static_cast<std::size_t>(r.y - clip_.y1)];
+            held_ -= static_cast<std::int64_t>(row.size());
+            paintRun(row, {r.x1, r.x2, even});
+            held_ += static_cast<std::int64_t>(row.size());
         }
+        DrawWork &work = drawWork();
+        work.peakRuns = std::max(work.peakRuns, held_);
     }
     void fill(DrawablePtr pDraw, GCPtr pGC) const {
         Coverage on(clip_), off(clip_);
-        for (const auto &[y, runs] : rows_[0])
-            for (auto [x1, x2] : runs) on.addRun(y, x1, x2);
-        for (const auto &[y, runs] : rows_[1])
-            for (auto [x1, x2] : runs) off.addRun(y, x1, x2);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            long y = clip_.y1 + static_cast<long>(i);
+            for (const Span &s : rows_[i]) (s.even ? on : off).addRun(y, s.x1, s.x2);
+        }
         fillDashCoverages(pDraw, pGC, on, off);
     }
 
 private:
-    using Rows = std::map<int, std::vector<std::pair<int, int>>>;
-    // Removes [x1, x2) from the runs of a row.
-    static void cut(std::vector<std::pair<int, int>> &runs, int x1, int x2) {
-        std::vector<std::pair<int, int>> kept;
-        for (auto [a, b] : runs) {
-            if (b <= x1 || a >= x2) {
-                kept.push_back({a, b});
-                continue;
+    struct Span {
+        int x1, x2;
+        bool even;
+    };
+    using Row = std::vector<Span>;
+
+    // Lays s over the row: what it covers takes its colour.
+    static void paintRun(Row &row, Span s) {
+        // The spans from first to last (exclusive) touch or overlap s.
+        auto first = std::lower_bound(row.begin(), row.end(), s.x1,
+                                      [](const Span &a, int x) { return a.x2 < x; });
+        auto last = first;
+        while (last != row.end() && last->x1 <= s.x2) ++last;
+        Span parts[3];
+        int n = 0;
+        if (first != last) {
+            const Span &f = *first, &l = *(last - 1);
+            if (f.x1 < s.x1) {
+                if (f.even == s.even)
+                    s.x1 = f.x1;
+                else
+                    parts[n++] = {f.x1, s.x1, f.even};
             }
-            if (a < x1) kept.push_back({a, x1});
-            if (b > x2) kept.push_back({x2, b});
+            if (l.x2 > s.x2 && l.even == s.even) s.x2 = l.x2;
+            parts[n++] = s;
+            if (l.x2 > s.x2) parts[n++] = {s.x2, l.x2, l.even};
+        } else {
+            parts[n++] = s;
         }
-        runs = std::move(kept);
+        auto at = row.erase(first, last);
+        row.insert(at, parts, parts + n);
     }
+
     ClipBox clip_;
-    Rows rows_[2];
+    std::vector<Row> rows_;
+    std::int64_t held_ = 0;  // spans in all rows
 };
 
 }  // namespace
@@ -113,19 +154,26 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
         double len = 0;
         direction(distinct[i], distinct[(i + 1) % n], &len);
         // Within a segment dashes are measured in real length.
-        startAt[i + 1] = startAt[i] + (advance == DashAdvance::wholePixels ? std::ceil(len - 1e-9) : len);
+        startAt[i + 1] =
+            startAt[i] + (advance == DashAdvance::wholePixels ? std::ceil(len - 1e-9) : len);
     }
     DashPaint paint(clip);
     auto drawn = [doubleDash](int index) { return index % 2 == 0 || doubleDash; };
     // The join at the start of segment i, in the colour of the dash there.
     auto joinAt = [&](std::size_t k) {
+        // A join reaches no further than h from its point.
+        PointF cur = distinct[k];
+        double m = h + 1;
+        if (cur.x < static_cast<double>(clip.x1) - m || cur.x > static_cast<double>(clip.x2) + m ||
+            cur.y < static_cast<double>(clip.y1) - m || cur.y > static_cast<double>(clip.y2) + m)
+            return;
         double at = startAt[k];
         int index = -1;
         dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
             if (index < 0) index = i;
         });
         if (index < 0 || !drawn(index)) return;
-        PointF prev = distinct[(k + n - 1) % n], cur = distinct[k], next = distinct[(k + 1) % n];
+        PointF prev = distinct[(k + n - 1) % n], next = distinct[(k + 1) % n];
         Coverage piece(clip);
         addJoin(cur, direction(prev, cur), direction(cur, next), join, h, piece);
         paint.paint(piece, index % 2 == 0);
@@ -137,7 +185,12 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
         double len = 0;
         VecF d = direction(a, distinct[(i + 1) % n], &len);
         double u0 = 0, u1 = 0;
-        if (!visibleRange(a, d, len, clip, h + 2, &u0, &u1)) continue;
+        // How far along the line a dash's caps reach: the GC's cap at the
+        // path's ends, the dash cap elsewhere.
+        auto reachOf = [h](int c) { return c == CapRound || c == CapProjecting ? h + 1 : 1.0; };
+        bool pathEnds = !closed && (i == 0 || i + 1 == segments);
+        double capReach = std::max(reachOf(dashCap), pathEnds ? reachOf(cap) : 0.0);
+        if (!visibleRange(a, d, len, h, capReach, clip, &u0, &u1)) continue;
         double s = startAt[i];
         dashes.pieces(s + u0, s + u1, [&](double ds, double de, int index) {
             if (!drawn(index)) return;

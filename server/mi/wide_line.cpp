@@ -109,12 +109,14 @@ void addWidePath(std::vector<PointF> path, bool closed, double width, int capSty
     }
     std::size_t n = path.size();
     std::size_t segments = closed ? n : n - 1;
-    for (std::size_t i = 0; i < segments; ++i) addSegmentBody(path[i], path[(i + 1) % n], h, cov);
+    // Pieces are skipped once the coverage holds the whole clip box.
+    for (std::size_t i = 0; i < segments && !cov.saturated(); ++i)
+        addSegmentBody(path[i], path[(i + 1) % n], h, cov);
     if (!closed) {
         addCap(path[0], direction(path[1], path[0]), capStyle, h, cov);
         addCap(path[n - 1], direction(path[n - 2], path[n - 1]), capStyle, h, cov);
     }
-    for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+    for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1) && !cov.saturated(); ++i) {
         PointF prev = path[(i + n - 1) % n], cur = path[i], next = path[(i + 1) % n];
         addJoin(cur, direction(prev, cur), direction(cur, next), joinStyle, h, cov);
     }

@@ -1,0 +1,128 @@
+// Wide lines, dashes and arcs whose outline reaches far past the drawable:
+// the cost must follow the pixels the request can touch on the drawable,
+// not the size of the figure.  Each case is drawn on pixmaps of 80 × 60 to
+// 640 × 480 (every doubling of the side quadruples the area); the time per
+// pixel of drawable should stay about level along a row, and the spans
+// counter says how much was handed to the renderer.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/mi/draw_work.h"
+#include "server/server.h"
+
+namespace em8::bench {
+namespace {
+
+namespace srv = em8::server;
+
+struct Drawing {
+    PixmapPtr pixmap = nullptr;
+    GCPtr gc = nullptr;
+};
+
+Drawing makeDrawing(ScreenPtr pScreen, int w, int h, int lineWidth, int lineStyle, int joinStyle) {
+    Drawing d;
+    d.pixmap = srv::CreatePixmap(pScreen, w, h, 8);
+    srv::GCValues v;
+    v.foreground = 5;
+    v.background = 9;
+    v.lineWidth = lineWidth;
+    v.lineStyle = lineStyle;
+    v.joinStyle = joinStyle;
+    v.capStyle = CapRound;
+    v.dashes = {1, 1};
+    if (d.pixmap)
+        d.gc = srv::CreateGC(&d.pixmap->drawable,
+                             GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCJoinStyle |
+                                 GCCapStyle | GCDashList,
+                             v);
+    if (!d.pixmap || !d.gc) {
+        std::fprintf(stderr, "benchmark setup failed: pixmap or GC\n");
+        std::exit(1);
+    }
+    return d;
+}
+
+// One wide double-dashed arc: width 8000, dashes 1 1, more than a full
+// turn, on the given ellipse.
+void dashedArc(benchmark::State &state, ScreenPtr pScreen, int w, int h, xArc arc) {
+    Drawing d = makeDrawing(pScreen, w, h, 8000, LineDoubleDash, JoinMiter);
+    srv::ValidateGC(&d.pixmap->drawable, d.gc);
+    draw::resetDrawWork();
+    for (auto _ : state) {
+        d.gc->ops->PolyArc(&d.pixmap->drawable, d.gc, 1, &arc);
+        benchmark::ClobberMemory();
+    }
+    state.counters["spans"] = benchmark::Counter(static_cast<double>(draw::drawWork().spans),
+                                                 benchmark::Counter::kAvgIterations);
+    state.counters["peak_runs"] = static_cast<double>(draw::drawWork().peakRuns);
+    state.counters["pieces"] = benchmark::Counter(static_cast<double>(draw::drawWork().pieces),
+                                                  benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+// A 65,536-point polyline of width 16,000 with round joins, zigzagging
+// across the drawable.
+void roundPolyline(benchmark::State &state, ScreenPtr pScreen, int w, int h) {
+    Drawing d = makeDrawing(pScreen, w, h, 16000, LineSolid, JoinRound);
+    std::vector<DDXPointRec> pts(65536);
+    for (std::size_t i = 0; i < pts.size(); ++i)
+        pts[i] = {static_cast<int16_t>(i % 2 ? w - 1 : 0), static_cast<int16_t>(i % h)};
+    srv::ValidateGC(&d.pixmap->drawable, d.gc);
+    draw::resetDrawWork();
+    for (auto _ : state) {
+        d.gc->ops->Polylines(&d.pixmap->drawable, d.gc, CoordModeOrigin,
+                             static_cast<int>(pts.size()), pts.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["spans"] = benchmark::Counter(static_cast<double>(draw::drawWork().spans),
+                                                 benchmark::Counter::kAvgIterations);
+    state.counters["peak_runs"] = static_cast<double>(draw::drawWork().peakRuns);
+    state.counters["pieces"] = benchmark::Counter(static_cast<double>(draw::drawWork().pieces),
+                                                  benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+}  // namespace
+}  // namespace em8::bench
+
+int main(int argc, char **argv) {
+    using namespace em8::bench;
+    ScreenPtr pScreen = srv::AddScreen({640, 480, 0});
+    if (!pScreen) {
+        std::fprintf(stderr, "benchmark setup failed: screen\n");
+        return 1;
+    }
+    for (int side : {80, 160, 320, 640}) {
+        int w = side, h = side * 3 / 4;
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        // The ellipse inscribed in the drawable, and a circle 32,000
+        // across whose top runs through the drawable's middle.
+        xArc inscribed{0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, 32767};
+        xArc giant{static_cast<int16_t>(w / 2 - 16000),
+                   static_cast<int16_t>(h / 2),
+                   32000,
+                   32000,
+                   0,
+                   32767};
+        benchmark::RegisterBenchmark(("wide_double_dashed_arc/" + size).c_str(), dashedArc, pScreen,
+                                     w, h, inscribed)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("giant_wide_double_dashed_arc/" + size).c_str(), dashedArc,
+                                     pScreen, w, h, giant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("round_joined_polyline_65536/" + size).c_str(), roundPolyline,
+                                     pScreen, w, h)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
