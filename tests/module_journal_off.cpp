@@ -9,23 +9,36 @@
 
 #include "support/painted_window.h"
 
+// GCC pairs new expressions with these replacements' free() and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every form of the plain operators, so that each allocation is paired
+// with its release whatever runtime (a sanitizer's) is beneath.
 namespace {
 
 bool counting = false;
 std::size_t allocations = 0;
 
-}  // namespace
-
-// GCC pairs new expressions with these replacements' free() and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(std::size_t size) {
+void *counted(std::size_t size) noexcept {
     if (counting) ++allocations;
-    if (void *p = std::malloc(size ? size : 1)) return p;
+    return std::malloc(size ? size : 1);
+}
+void *countedOrThrow(std::size_t size) {
+    if (void *p = counted(size)) return p;
     throw std::bad_alloc();
 }
+}  // namespace
+
+void *operator new(std::size_t size) { return countedOrThrow(size); }
+void *operator new[](std::size_t size) { return countedOrThrow(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return counted(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return counted(size); }
 void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 namespace em8::test {
 namespace {
