@@ -220,4 +220,5 @@ FontPtr BuiltinFont();
 #include "colormaps.h"  // cells, planes, the windows of a colormap
 #include "window_config.h"  // configure, reparent, visibility
 #include "graphics.h"  // GCs of any depth, CopyGC
+#include "window_copy.h"  // moved windows keep their contents
 #include "resource_owners.h"  // what each range of resource ids holds

@@ -36,6 +36,10 @@ struct WindowConfig {
         bool unmap;
     };
     std::vector<ChildMove> children;
+    // The window's bit gravity (protocol numbering: 0 Forget, 1 NorthWest
+    // to 9 SouthEast, 10 Static): where its contents stay when its size
+    // changes.  A move keeps them whatever it is.
+    int bitGravity = 0;
 };
 
 WindowConfig CurrentConfig(WindowPtr pWin);

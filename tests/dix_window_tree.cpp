@@ -2,9 +2,12 @@
 // random map, unmap, raise, lower, move, resize and destroy requests.  After
 // every request each window's clip lists must cover exactly the pixels the
 // model's painter gives it, the exposure hooks must have painted exactly the
-// pixels that became visible (or all visible pixels of a window that moved
-// or changed size), stacking links must follow the model, and serial numbers
-// must change with geometry and clipping and stay distinct.
+// pixels that became visible (or all visible pixels of a window that changed
+// size; a moved window keeps, copied in the frame buffer, every pixel it
+// showed before and still shows, and is painted only elsewhere), the frame
+// buffer must show every window's colours, stacking links must follow the
+// model, and serial numbers must change with geometry and clipping and stay
+// distinct.
 //
 // EM8_DIX_SEED=n runs only seed n and prints every request.
 #include <gtest/gtest.h>
@@ -42,9 +45,9 @@ Image<bool> pixelsOf(const RegionRec &reg) {
     return img;
 }
 
-// What the exposure hooks paint: the window's colour, and how often.
+// What the exposure hooks paint, and how often; the colour goes to the
+// frame buffer, where the server's copies of moved windows also go.
 struct PaintRecorder {
-    Image<int> colour = Image<int>(kWidth * kHeight, 0);
     Image<int> count = Image<int>(kWidth * kHeight, 0);
     std::vector<std::string> faults;
     void reset() { std::fill(count.begin(), count.end(), 0); }
@@ -54,9 +57,14 @@ PaintRecorder *recorder = nullptr;
 void recordPaint(WindowPtr pWin, RegionPtr pRegion, int what, int expectedWhat) {
     if (what != expectedWhat) recorder->faults.push_back("wrong 'what' for a paint hook");
     const Image<bool> px = pixelsOf(*pRegion);
-    const int c = what == PW_BORDER ? static_cast<int>(pWin->borderPixel) : static_cast<int>(pWin->backgroundPixel);
-    for (size_t i = 0; i < px.size(); ++i)
-        if (px[i]) recorder->colour[i] = c, ++recorder->count[i];
+    const uint32_t c = what == PW_BORDER ? pWin->borderPixel : pWin->backgroundPixel;
+    PixmapPtr fb = server::FrameBuffer(pWin->drawable.pScreen);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (px[at(x, y)]) {
+                static_cast<uint8_t *>(fb->devPrivate)[y * fb->devKind + x] = static_cast<uint8_t>(c);
+                ++recorder->count[at(x, y)];
+            }
 }
 void paintBackground(WindowPtr pWin, RegionPtr pRegion, int what) { recordPaint(pWin, pRegion, what, PW_BACKGROUND); }
 void paintBorder(WindowPtr pWin, RegionPtr pRegion, int what) { recordPaint(pWin, pRegion, what, PW_BORDER); }
@@ -175,9 +183,17 @@ protected:
         return k;
     }
 
+    // A subtree the request moves as a whole by dx, dy (copied), or a
+    // window it resizes (painted afresh).
+    struct Moved {
+        std::set<int> windows;
+        int dx = 0, dy = 0;
+        bool copied = false;
+    };
+
     // Applies a request to server and model and checks everything.
     template <class Request, class ModelChange>
-    void request(const std::string &what, Request &&req, ModelChange &&change, std::set<int> moved = {}) {
+    void request(const std::string &what, Request &&req, ModelChange &&change, const Moved &moved = {}) {
         if (verbose) std::printf("  %s\n", what.c_str());
         SCOPED_TRACE(what);
         const Image<Owner> before = model.owners();
@@ -190,10 +206,17 @@ protected:
         checkPaint(before, moved);
         checkClips();
         checkLinks();
-        checkSerials(oldState, moved);
+        checkSerials(oldState, moved.windows);
     }
 
-    void checkPaint(const Image<Owner> &before, const std::set<int> &moved) {
+    // A moved window's pixel that it showed before, at its old place.
+    static bool copiedFrom(const Image<Owner> &before, const Moved &moved, int x, int y) {
+        const int sx = x - moved.dx, sy = y - moved.dy;
+        if (!moved.copied || sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) return false;
+        return moved.windows.count(before[at(sx, sy)].node) > 0;
+    }
+
+    void checkPaint(const Image<Owner> &before, const Moved &moved) {
         const Image<Owner> after = model.owners();
         for (const std::string &f : paint.faults) ADD_FAILURE() << f;
         paint.faults.clear();
@@ -203,12 +226,14 @@ protected:
                 const Owner o = after[at(x, y)];
                 const Node &n = model.nodes[static_cast<size_t>(o.node)];
                 const bool painted = o.border || n.hasBackground;
-                const bool exposed = painted && (!(before[at(x, y)] == o) || moved.count(o.node));
+                const bool inMoved = moved.windows.count(o.node) > 0;
+                const bool exposed = painted && (inMoved ? !copiedFrom(before, moved, x, y) : !(before[at(x, y)] == o));
                 if (paint.count[at(x, y)] != (exposed ? 1 : 0) && bad++ < 5)
                     ADD_FAILURE() << "pixel (" << x << "," << y << ") painted " << paint.count[at(x, y)]
                                   << " times, owner " << o.node << (o.border ? " border" : " inside");
-                if (painted && paint.colour[at(x, y)] != (o.border ? n.border : n.background) && bad++ < 5)
-                    ADD_FAILURE() << "pixel (" << x << "," << y << ") shows " << paint.colour[at(x, y)];
+                const int shows = server::FrameBufferPixel(screen, x, y);
+                if (painted && shows != (o.border ? n.border : n.background) && bad++ < 5)
+                    ADD_FAILURE() << "pixel (" << x << "," << y << ") shows " << shows;
             }
     }
 
@@ -327,7 +352,8 @@ void WindowTree::runSeed(unsigned seed) {
         }
         case 6: {
             const int x = pick(-15, 55), y = pick(-15, 45);
-            std::set<int> moved = (x != n.x || y != n.y) ? subtree(k) : std::set<int>{};
+            Moved moved;
+            if (x != n.x || y != n.y) moved = Moved{subtree(k), x - n.x, y - n.y, true};
             what << "move " << k << " to " << x << "," << y;
             request(what.str(), [&] { server::MoveWindow(n.win, x, y); }, [&] { n.x = x, n.y = y; }, moved);
             break;
@@ -335,8 +361,8 @@ void WindowTree::runSeed(unsigned seed) {
         case 7:
         case 8: {
             const int w = pick(1, 40), h = pick(1, 30);
-            std::set<int> resized;
-            if (w != n.width || h != n.height) resized.insert(k);
+            Moved resized;
+            if (w != n.width || h != n.height) resized.windows.insert(k);
             what << "resize " << k << " to " << w << "x" << h;
             request(what.str(), [&] { server::ResizeWindow(n.win, w, h); }, [&] { n.width = w, n.height = h; }, resized);
             break;

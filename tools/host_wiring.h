@@ -22,6 +22,8 @@ inline bool wireModule(ScreenPtr pScreen, void *hostArg = nullptr) {
     pScreen->StoreColors = em8to24StoreColors;
     pScreen->InstallColormap = em8to24InstallColormap;
     pScreen->UninstallColormap = em8to24UninstallColormap;
+    // Pixels a tree change copies in the frame buffer show on the target.
+    server::SetWindowCopyHandler([](WindowPtr pWin, RegionPtr copied) { em8to24SiphonArea(&pWin->drawable, copied); });
     return true;
 }
 

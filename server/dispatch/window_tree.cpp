@@ -241,6 +241,7 @@ void configureWindow(WindowPtr pWin, const ConfigureValues &v, const Client *req
         }
     }
     addGravityMoves(pWin, now, want);
+    want.bitGravity = windowState(pWin).bitGravity;
     const bool moves = want.x != now.x || want.y != now.y || want.width != now.width ||
                        want.height != now.height || want.borderWidth != now.borderWidth;
     if (!moves && server::SiblingBelowAfter(pWin, want) == pWin->nextSib) return;  // no change, no event

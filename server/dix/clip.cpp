@@ -1,18 +1,29 @@
-// Whole-tree clip computation, top-down from the root.
+// Clip computation: whole subtrees top-down, and the walk of a change's
+// siblings within the area the change reaches.
 #include "dix/clip.h"
+
+#include <unordered_set>
+#include <utility>
 
 #include "dix/window.h"
 
 namespace em8::server::dix {
+
+WindowSnapshot snapshotOf(WindowPtr pWin) {
+    return WindowSnapshot{pWin->drawable.x,     pWin->drawable.y,    pWin->drawable.width,
+                          pWin->drawable.height, pWin->borderWidth,   Region(pWin->clipList),
+                          Region(pWin->borderClip)};
+}
+
 namespace {
 
-void snapshotInto(TreeSnapshot &snap, WindowPtr pWin) {
-    Region border(pWin->borderClip);
-    border.subtract(pWin->winSize);
-    snap.emplace(pWin, WindowSnapshot{pWin->drawable.x, pWin->drawable.y, pWin->drawable.width,
-                                      pWin->drawable.height, Region(pWin->clipList), std::move(border)});
-    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) snapshotInto(snap, child);
+bool isLinked(WindowPtr pWin) {
+    WindowPtr parent = pWin->parent;
+    return parent && (pWin->prevSib || pWin->nextSib || parent->firstChild == pWin);
 }
+
+// Mapped InputOutput windows hide what lies below them.
+bool hides(WindowPtr pWin) { return pWin->mapped && isInputOutput(pWin); }
 
 void clearClips(WindowPtr pWin) {
     pWin->realized = pWin->viewable = 0;
@@ -20,42 +31,196 @@ void clearClips(WindowPtr pWin) {
     setRecordRegion(pWin->clipList, Region());
 }
 
-// available: what the parent shows of its inside (screen coordinates);
-// covered: the borderSize of every mapped InputOutput sibling above.
-void computeWindow(WindowPtr pWin, const Region &available, const Region &covered, bool parentRealized) {
-    computeGeometry(pWin);
-    const bool realized = parentRealized && pWin->mapped;
-    if (!realized) {
-        clearClips(pWin);
-    } else {
-        pWin->realized = pWin->viewable = 1;
-        Region borderClip(pWin->borderSize);
-        borderClip.intersect(available).subtract(covered);
-        setRecordRegion(pWin->borderClip, borderClip);
-    }
-
-    Region inside(pWin->winSize);
-    inside.intersect(pWin->borderClip);
-    Region childrenAbove;
-    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) {
-        computeWindow(child, inside, childrenAbove, realized);
-        if (child->mapped && isInputOutput(child)) childrenAbove.unite(child->borderSize);
-    }
-    if (realized) setRecordRegion(pWin->clipList, Region(inside).subtract(childrenAbove));
-}
-
 }  // namespace
 
-TreeSnapshot snapshotTree(WindowPtr root) {
-    TreeSnapshot snap;
-    if (root) snapshotInto(snap, root);
-    return snap;
-}
+// The computations of one step; remembers (when given an update) every
+// window before it changes.
+class ClipUpdate::Walk {
+public:
+    explicit Walk(ClipUpdate *update) : update_(update) {}
+
+    // available: what the parent shows of its inside less the mapped
+    // InputOutput siblings above (screen coordinates).
+    void subtree(WindowPtr pWin, const Region &available, bool parentRealized) {
+        remember(pWin);
+        computeGeometry(pWin);
+        const bool realized = parentRealized && pWin->mapped;
+        if (!realized) {
+            clearClips(pWin);
+        } else {
+            pWin->realized = pWin->viewable = 1;
+            setRecordRegion(pWin->borderClip, Region(pWin->borderSize).intersect(available));
+        }
+        Region inside(pWin->winSize);
+        inside.intersect(pWin->borderClip);
+        for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) {
+            subtree(child, inside, realized);
+            if (hides(child) && !inside.empty()) inside.subtract(child->borderSize);
+        }
+        if (realized) setRecordRegion(pWin->clipList, inside);
+    }
+
+    // Recomputes parent's children within area, where parent showed oldShown
+    // of its inside before the step and shows newShown now.  changes: the
+    // step's changed children of this parent (empty below the top).
+    void children(WindowPtr parent, const Region &area, Region oldShown, Region newShown,
+                  std::span<Change> changes) {
+        remember(parent);
+        ChangeIndex index(changes);
+        for (WindowPtr child = parent->firstChild; child; child = child->nextSib) {
+            if (oldShown.empty() && newShown.empty()) break;
+            passOldPlaces(index, child, oldShown);
+            if (Change *c = index.find(child)) {
+                if (!c->oldPlaceSeen && c->oldParent == parent && c->oldNext == child->nextSib) {
+                    c->oldPlaceSeen = true;
+                    if (c->hid) oldShown.subtract(c->oldBorderSize);
+                }
+                c->reached = true;
+                subtree(child, newShown, parent->realized);
+                if (hides(child)) newShown.subtract(child->borderSize);
+                continue;
+            }
+            if (!child->mapped) continue;  // no clip lists, before or after
+            const BoxRec &box = child->borderSize.extents;
+            const bool inOld = overlaps(box, oldShown.extents()), inNew = overlaps(box, newShown.extents());
+            if (!inOld && !inNew) continue;
+            Region oldPart(child->borderSize), newPart(child->borderSize);
+            oldPart.intersect(oldShown);
+            newPart.intersect(newShown);
+            if (!sameArea(oldPart.rec(), newPart.rec())) reclip(child, area, oldPart, newPart);
+            if (!isInputOutput(child)) continue;
+            if (inOld) oldShown.subtract(child->borderSize);
+            if (inNew) newShown.subtract(child->borderSize);
+        }
+        if (parent->realized) {
+            Region clip(parent->clipList);
+            setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
+        }
+    }
+
+private:
+    // The step's changes by window; a list for the usual one or two.
+    class ChangeIndex {
+    public:
+        explicit ChangeIndex(std::span<Change> changes) : changes_(changes) {
+            for (Change &c : changes) {
+                if (changes.size() > 8) byWindow_.emplace(c.win, &c);
+                // Changes whose old place is elsewhere (restacked or gone)
+                // are passed on the way down.
+                const bool samePlace = isLinked(c.win) && c.win->parent == c.oldParent && c.win->nextSib == c.oldNext;
+                if (c.oldParent && !samePlace) elsewhere.push_back(&c);
+            }
+        }
+        Change *find(WindowPtr pWin) {
+            if (changes_.size() > 8) {
+                auto it = byWindow_.find(pWin);
+                return it == byWindow_.end() ? nullptr : it->second;
+            }
+            for (Change &c : changes_)
+                if (c.win == pWin) return &c;
+            return nullptr;
+        }
+        std::vector<Change *> elsewhere;
+
+    private:
+        std::span<Change> changes_;
+        std::unordered_map<WindowPtr, Change *> byWindow_;
+    };
+
+    // A window that left its place just above child hid what lies below.
+    static void passOldPlaces(ChangeIndex &index, WindowPtr child, Region &oldShown) {
+        for (Change *c : index.elsewhere) {
+            if (c->oldPlaceSeen || c->oldNext != child) continue;
+            c->oldPlaceSeen = true;
+            if (c->hid) oldShown.subtract(c->oldBorderSize);
+        }
+    }
+
+    // An unchanged window whose visible part within area goes from oldPart
+    // to newPart: its borderClip there, then its children.
+    void reclip(WindowPtr pWin, const Region &area, const Region &oldPart, const Region &newPart) {
+        remember(pWin);
+        Region borderClip(pWin->borderClip);
+        setRecordRegion(pWin->borderClip, borderClip.subtract(area).unite(newPart));
+        Region within(area);
+        within.intersect(pWin->borderSize);
+        Region oldInside(pWin->winSize), newInside(pWin->winSize);
+        oldInside.intersect(oldPart);
+        newInside.intersect(newPart);
+        children(pWin, within, std::move(oldInside), std::move(newInside), {});
+    }
+
+    void remember(WindowPtr pWin) {
+        if (update_) update_->remember(pWin);
+    }
+
+    ClipUpdate *update_;
+};
 
 void recomputeClips(WindowPtr root) {
     ScreenPtr pScreen = root->drawable.pScreen;
-    Region screen(makeBox(0, 0, pScreen->width, pScreen->height));
-    computeWindow(root, screen, Region(), true);
+    ClipUpdate::Walk(nullptr).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)), true);
+}
+
+void ClipUpdate::changing(WindowPtr pWin) {
+    if (!pWin) return;
+    for (const Change &c : changes_)
+        if (c.win == pWin) return;
+    const bool linked = isLinked(pWin);
+    changes_.push_back(Change{pWin, linked ? pWin->parent : nullptr, linked ? pWin->nextSib : nullptr,
+                              Region(pWin->borderSize), linked && pWin->mapped, linked && hides(pWin)});
+    if (!index_.count(pWin)) early_.try_emplace(pWin, snapshotOf(pWin));
+}
+
+void ClipUpdate::recompute() {
+    std::vector<Change> changes = std::exchange(changes_, {});
+    WindowPtr parent = nullptr;
+    bool oneParent = true;
+    for (const Change &c : changes) {
+        for (WindowPtr p : {c.oldParent, isLinked(c.win) ? c.win->parent : nullptr}) {
+            if (!p) continue;
+            if (!parent) parent = p;
+            oneParent = oneParent && p == parent;
+        }
+    }
+    if (!parent) return;  // nothing was or is in a tree
+    if (!oneParent) return recomputeAll(parent->drawable.pScreen->root);
+
+    // The area the step reaches: where its windows were and are.
+    Region area;
+    for (const Change &c : changes) {
+        if (c.wasMapped) area.unite(c.oldBorderSize);
+        if (!isLinked(c.win)) continue;
+        computeGeometry(c.win);
+        if (c.win->mapped) area.unite(c.win->borderSize);
+    }
+    Region shown(parent->winSize);
+    shown.intersect(parent->borderClip).intersect(area);
+    Walk walk(this);
+    walk.children(parent, area, shown, shown, changes);
+    // Those the walk did not reach are hidden there: nothing to show.
+    for (const Change &c : changes)
+        if (isLinked(c.win) && !c.reached) walk.subtree(c.win, Region(), parent->realized);
+}
+
+void ClipUpdate::recomputeAll(WindowPtr root) {
+    ScreenPtr pScreen = root->drawable.pScreen;
+    Walk(this).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)), true);
+}
+
+void ClipUpdate::remember(WindowPtr pWin) {
+    if (index_.count(pWin)) return;
+    auto early = early_.find(pWin);
+    WindowSnapshot before = early != early_.end() ? std::move(early->second) : snapshotOf(pWin);
+    if (early != early_.end()) early_.erase(early);
+    index_.emplace(pWin, touched_.size());
+    touched_.push_back(Touched{pWin, std::move(before)});
+}
+
+const WindowSnapshot *ClipUpdate::before(WindowPtr pWin) const {
+    if (auto it = index_.find(pWin); it != index_.end()) return &touched_[it->second].before;
+    if (auto it = early_.find(pWin); it != early_.end()) return &it->second;
+    return nullptr;
 }
 
 }  // namespace em8::server::dix

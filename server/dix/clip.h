@@ -3,9 +3,18 @@
 // inside, less every mapped InputOutput sibling above it; its clipList is
 // the inside part of that, less every mapped InputOutput child.  Unrealized
 // windows have empty clip lists; InputOnly windows never clip others.
+//
+// A tree change recomputes only what it can reach: the changed windows'
+// subtrees, and within the area they covered before or cover now, their
+// siblings (from the top down, until that area is covered in both the old
+// and the new stacking), those siblings' descendants and the parent's own
+// clipList.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "dix/clip_region.h"
 #include "host/services.h"
@@ -15,16 +24,62 @@ namespace em8::server::dix {
 // What a window looked like before a tree change.
 struct WindowSnapshot {
     int16_t x, y;
-    uint16_t width, height;
+    uint16_t width, height, borderWidth;
     Region clipList;
-    Region borderPart;  // borderClip less winSize: the visible border
-};
-using TreeSnapshot = std::unordered_map<WindowPtr, WindowSnapshot>;
+    Region borderClip;
 
-TreeSnapshot snapshotTree(WindowPtr root);
+    bool sameGeometry(WindowPtr pWin) const {
+        return x == pWin->drawable.x && y == pWin->drawable.y && width == pWin->drawable.width &&
+               height == pWin->drawable.height && borderWidth == pWin->borderWidth;
+    }
+    Region winSize() const { return Region(makeBox(x, y, long{x} + width, long{y} + height)); }
+};
+WindowSnapshot snapshotOf(WindowPtr pWin);
 
 // Recomputes positions, winSize, borderSize, realized, viewable, borderClip
 // and clipList of the whole tree below and including root.
 void recomputeClips(WindowPtr root);
+
+// One tree change as a sequence of steps.  Each step: changing(w) for every
+// window whose mapping, stacking, parent, position, size or border width the
+// step alters, then the edits, then recompute().  Windows of one step share
+// their parent (before and after); anything else is recomputed whole.
+class ClipUpdate {
+public:
+    void changing(WindowPtr pWin);
+    void recompute();
+
+    // Every window whose geometry or clip lists the steps recomputed, in the
+    // order they were reached (a parent before its children, siblings from
+    // the top), with its state before the first step.
+    struct Touched {
+        WindowPtr win;
+        WindowSnapshot before;
+    };
+    const std::vector<Touched> &touched() const { return touched_; }
+    const WindowSnapshot *before(WindowPtr pWin) const;
+
+private:
+    struct Change {
+        WindowPtr win;
+        WindowPtr oldParent;  // null: was not linked
+        WindowPtr oldNext;
+        Region oldBorderSize;
+        bool wasMapped;
+        bool hid;  // was mapped and InputOutput: hid what lay below it
+        bool oldPlaceSeen = false;
+        bool reached = false;
+    };
+    class Walk;
+    friend void recomputeClips(WindowPtr root);
+
+    void remember(WindowPtr pWin);
+    void recomputeAll(WindowPtr root);
+
+    std::vector<Change> changes_;
+    std::unordered_map<WindowPtr, WindowSnapshot> early_;  // taken by changing(), placed when reached
+    std::vector<Touched> touched_;
+    std::unordered_map<WindowPtr, std::size_t> index_;
+};
 
 }  // namespace em8::server::dix

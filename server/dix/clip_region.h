@@ -39,8 +39,10 @@ public:
     Region &intersect(const Region &o) { return intersect(o.rec_); }
     Region &unite(const Region &o) { return unite(o.rec_); }
     Region &subtract(const Region &o) { return subtract(o.rec_); }
+    Region &translate(int dx, int dy) { return regions::translate(&rec_, dx, dy), *this; }
 
     bool empty() const { return !regions::notEmpty(&rec_); }
+    const BoxRec &extents() const { return rec_.extents; }
     std::span<const BoxRec> boxes() const { return regions::boxes(&rec_); }
     const RegionRec &rec() const { return rec_; }
     RegionPtr ptr() { return &rec_; }
@@ -48,6 +50,12 @@ public:
 private:
     RegionRec rec_{};
 };
+
+// Boxes that share a pixel (empty boxes share none).
+inline bool overlaps(const BoxRec &a, const BoxRec &b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2 && a.x1 < a.x2 && a.y1 < a.y2 &&
+           b.x1 < b.x2 && b.y1 < b.y2;
+}
 
 // Two regions cover the same pixels.
 inline bool sameArea(const RegionRec &a, const RegionRec &b) {

@@ -94,10 +94,12 @@ void setMapped(std::span<const WindowPtr> windows, bool mapped) {
     for (WindowPtr w : windows)
         if (w && w->parent && w->mapped != mapped) pScreen = w->drawable.pScreen;
     if (!pScreen) return;
-    dix::changeTree(pScreen, [&] {
-        for (WindowPtr w : windows)
-            if (w && w->parent && w->drawable.pScreen == pScreen) w->mapped = mapped;
-    });
+    dix::TreeUpdate update;
+    for (WindowPtr w : windows)
+        if (w && w->parent && w->drawable.pScreen == pScreen && w->mapped != mapped) update.changing(w);
+    for (WindowPtr w : windows)
+        if (w && w->parent && w->drawable.pScreen == pScreen) w->mapped = mapped;
+    update.finish();
 }
 
 }  // namespace
@@ -140,21 +142,24 @@ bool ConfigureWindow(WindowPtr pWin, const WindowConfig &c) {
     WindowPtr below = SiblingBelowAfter(pWin, c);
     const bool restack = below != pWin->nextSib;
     if (!restack && c.children.empty() && sameGeometry(pWin, c)) return true;
-    dix::changeTree(pWin->drawable.pScreen, [&] {
-        pWin->borderWidth = static_cast<uint16_t>(c.borderWidth);
-        setOrigin(pWin, c.x, c.y);
-        pWin->drawable.width = static_cast<uint16_t>(c.width);
-        pWin->drawable.height = static_cast<uint16_t>(c.height);
-        for (const auto &m : c.children) {
-            setOrigin(m.child, m.x, m.y);
-            if (m.unmap) m.child->mapped = 0;
-        }
-        if (restack) {
-            WindowPtr parent = pWin->parent;
-            dix::unlinkWindow(pWin);
-            linkAbove(pWin, parent, below);
-        }
-    });
+    // The children moved by their gravity are recomputed with the window.
+    dix::TreeUpdate update;
+    update.changing(pWin);
+    update.keepContents(pWin, c.bitGravity);
+    pWin->borderWidth = static_cast<uint16_t>(c.borderWidth);
+    setOrigin(pWin, c.x, c.y);
+    pWin->drawable.width = static_cast<uint16_t>(c.width);
+    pWin->drawable.height = static_cast<uint16_t>(c.height);
+    for (const auto &m : c.children) {
+        setOrigin(m.child, m.x, m.y);
+        if (m.unmap) m.child->mapped = 0;
+    }
+    if (restack) {
+        WindowPtr parent = pWin->parent;
+        dix::unlinkWindow(pWin);
+        linkAbove(pWin, parent, below);
+    }
+    update.finish();
     return true;
 }
 

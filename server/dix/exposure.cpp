@@ -35,13 +35,10 @@ void paintInside(WindowPtr pWin, Region &exposed) {
     paintBackground(pWin, exposed);
 }
 
-void exposeWindow(WindowPtr pWin, const TreeSnapshot &before) {
-    auto old = before.find(pWin);
-    const bool geometryChanged = old == before.end() || old->second.x != pWin->drawable.x ||
-                                 old->second.y != pWin->drawable.y ||
-                                 old->second.width != pWin->drawable.width ||
-                                 old->second.height != pWin->drawable.height;
-    const bool clipChanged = old == before.end() || !sameArea(old->second.clipList.rec(), pWin->clipList);
+void exposeWindow(WindowPtr pWin, const WindowSnapshot &old, const Region &copied) {
+    const bool geometryChanged = old.x != pWin->drawable.x || old.y != pWin->drawable.y ||
+                                 old.width != pWin->drawable.width || old.height != pWin->drawable.height;
+    const bool clipChanged = !sameArea(old.clipList.rec(), pWin->clipList);
     if (geometryChanged || clipChanged) pWin->drawable.serialNumber = NextSerialNumber();
     if (!isInputOutput(pWin) || !pWin->realized) return;
 
@@ -49,22 +46,30 @@ void exposeWindow(WindowPtr pWin, const TreeSnapshot &before) {
     border.subtract(pWin->winSize);
     Region inside(pWin->clipList);
     if (!geometryChanged) {
-        border.subtract(old->second.borderPart);
-        inside.subtract(old->second.clipList);
+        border.subtract(Region(old.borderClip).subtract(old.winSize()));
+        inside.subtract(old.clipList);
+    }
+    if (overlaps(copied.extents(), pWin->borderClip.extents)) {
+        border.subtract(copied);
+        inside.subtract(copied);
     }
     paintBorder(pWin, border);
     paintInside(pWin, inside);
     if (!inside.empty() && exposureHandler()) exposureHandler()(pWin, *inside.ptr());
 }
 
-void exposeTree(WindowPtr pWin, const TreeSnapshot &before) {
-    exposeWindow(pWin, before);
-    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) exposeTree(child, before);
-}
-
 }  // namespace
 
-void exposeChanges(WindowPtr root, const TreeSnapshot &before) { exposeTree(root, before); }
+void exposeChanges(const ClipUpdate &clips, const Region &copied) {
+    for (const ClipUpdate::Touched &t : clips.touched()) exposeWindow(t.win, t.before, copied);
+}
+
+void TreeUpdate::finish() {
+    clips_.recompute();
+    const Region copied = copyKeptContents(clips_, kept_);
+    kept_.clear();
+    exposeChanges(clips_, copied);
+}
 
 }  // namespace em8::server::dix
 

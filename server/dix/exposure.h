@@ -4,29 +4,38 @@
 // are in screen coordinates and are released after the call.
 #pragma once
 
-#include <utility>
+#include <vector>
 
 #include "dix/clip.h"
+#include "dix/content_copy.h"
 #include "host/services.h"
 
 namespace em8::server::dix {
 
-// Gives new serial numbers to windows whose geometry or clipList changed
-// and paints what became visible.  A window that moved or changed size is
-// painted over all of its visible area.
-void exposeChanges(WindowPtr root, const TreeSnapshot &before);
+// One change of the window tree.  changing(w) for each window the change
+// maps, unmaps, restacks, moves, resizes or takes from its parent, then the
+// edits, then finish(): the clip lists are recomputed where the change
+// reaches, the contents of kept windows are copied, and what became visible
+// is painted and reported.  A change made of several steps (a window
+// leaving one parent, then joining another) calls step() between them.
+class TreeUpdate {
+public:
+    void changing(WindowPtr pWin) { clips_.changing(pWin); }
+    // The window's contents move with it (see content_copy.h).
+    void keepContents(WindowPtr pWin, int bitGravity) { kept_.push_back({pWin, bitGravity}); }
+    void step() { clips_.recompute(); }
+    void finish();
 
-// Runs change() on the screen's tree, then recomputes the clip lists and
-// exposes what changed.
-template <class Change>
-void changeTree(ScreenPtr pScreen, Change &&change) {
-    WindowPtr root = pScreen->root;
-    TreeSnapshot before = snapshotTree(root);
-    std::forward<Change>(change)();
-    if (!root) return;
-    recomputeClips(root);
-    exposeChanges(root, before);
-}
+private:
+    ClipUpdate clips_;
+    std::vector<KeptContents> kept_;
+};
+
+// Gives new serial numbers to the windows whose geometry or clipList
+// changed and paints what became visible, less what was copied.  A window
+// that moved or changed size is painted over all of its visible area that
+// holds no copied pixels.
+void exposeChanges(const ClipUpdate &clips, const Region &copied);
 
 // Paints region (screen coordinates) of the window's inside with its
 // background; nothing for background None.

@@ -33,11 +33,16 @@ bool ReparentWindow(WindowPtr pWin, WindowPtr newParent, int x, int y) {
     if (newParent->drawable.pScreen != pWin->drawable.pScreen || isInferiorOrSelf(newParent, pWin)) return false;
     const long bw = pWin->borderWidth;
     if (!fits16(x) || !fits16(y) || !fits16(x + bw) || !fits16(y + bw)) return false;
-    dix::changeTree(pWin->drawable.pScreen, [&] {
-        dix::unlinkWindow(pWin);
-        dix::linkOnTop(pWin, newParent);
-        pWin->origin = DDXPointRec{static_cast<int16_t>(x + bw), static_cast<int16_t>(y + bw)};
-    });
+    // Out of the old parent's stack, then onto the new one's: each step
+    // recomputes the clip lists under one parent.
+    dix::TreeUpdate update;
+    update.changing(pWin);
+    dix::unlinkWindow(pWin);
+    update.step();
+    update.changing(pWin);
+    dix::linkOnTop(pWin, newParent);
+    pWin->origin = DDXPointRec{static_cast<int16_t>(x + bw), static_cast<int16_t>(y + bw)};
+    update.finish();
     renewSubtreeSerials(pWin);
     return true;
 }

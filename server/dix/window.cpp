@@ -199,7 +199,10 @@ WindowPtr CreateWindow(WindowPtr parent, int x, int y, int width, int height, in
 
 void DestroyWindow(WindowPtr pWin) {
     if (!pWin || !pWin->parent) return;  // the root goes only with its screen
-    dix::changeTree(pWin->drawable.pScreen, [pWin] { dix::unlinkWindow(pWin); });
+    dix::TreeUpdate update;
+    update.changing(pWin);
+    dix::unlinkWindow(pWin);
+    update.finish();
     dix::freeWindowTree(pWin);
 }
 
