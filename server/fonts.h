@@ -64,10 +64,15 @@ struct OpenFontResult {
 
 // The first font on the path whose name or alias matches; a font file
 // already open is shared (one more reference).  BadName when nothing
-// matches or the matching file cannot be read.
+// matches (names over 255 bytes never do) or the matching file is missing,
+// BadAlloc when it exists but cannot be read as a font.
 OpenFontResult OpenFont(std::string_view name);
-// Drops one reference of a font from OpenFont; freed at the last.
-// BuiltinFont() is never freed.
+// One more reference of an open font, for whatever draws with it (a GC):
+// the font outlives its id until that reference is dropped with CloseFont.
+// Fonts the library did not open (the built-in one) are not counted.
+void ReferenceFont(FontPtr font);
+// Drops one reference of a font from OpenFont or ReferenceFont; freed at
+// the last.  BuiltinFont() is never freed.
 void CloseFont(FontPtr font);
 // "fixed" from the path, else the built-in font; never null.  Open: close
 // it when done.
@@ -94,7 +99,7 @@ TextExtents QueryTextExtents(FontPtr font, std::span<const uint16_t> chars);
 // ---- listing --------------------------------------------------------------------
 
 // At most maxNames lowered names (fonts and aliases) matching the pattern,
-// each once, in path order.
+// each once, in path order; none for a pattern over 255 bytes.
 std::vector<std::string> ListFonts(std::string_view pattern, std::size_t maxNames);
 
 struct FontNameInfo {
@@ -102,7 +107,8 @@ struct FontNameInfo {
     FontInfo info;
 };
 // As ListFonts, with each font's information; names whose font cannot be
-// read are left out.
+// read are left out.  Aliases matched by a wildcard are named by the font
+// they lead to, those named exactly by themselves.
 std::vector<FontNameInfo> ListFontsWithInfo(std::string_view pattern, std::size_t maxNames);
 
 }  // namespace em8::server

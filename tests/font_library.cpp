@@ -54,21 +54,24 @@ TEST_F(FontLibrary, ThePathTakesFontDirectoriesOnly) {
 TEST_F(FontLibrary, NamesAliasesAndWildcardsOpenTheBdfFont) {
     struct Case {
         const char *name;
-        bool opens;
+        FontStatus status;
     };
+    constexpr FontStatus opens = FontStatus::Success, unknown = FontStatus::BadName;
     const Case cases[] = {
-        {kTiny.c_str(), true},  {"-TEST-Tiny-MEDIUM-r-normal--6-60-75-75-p-40-ISO8859-1", true},
-        {"tiny", true},         {"TINY TWO", true},
-        {"-test-t?ny-*", true}, {"*tiny*", true},
-        {"tiny*two", true},     {"-test-tiny", false},
-        {"loop-a", false},      {"broken", false},
-        {"fixed", false},       {"", false},
+        {kTiny.c_str(), opens},  {"-TEST-Tiny-MEDIUM-r-normal--6-60-75-75-p-40-ISO8859-1", opens},
+        {"tiny", opens},         {"TINY TWO", opens},
+        {"-test-t?ny-*", opens}, {"*tiny*", opens},
+        {"tiny*two", opens},     {"-test-tiny", unknown},
+        {"loop-a", unknown},     {"fixed", unknown},
+        {"", unknown},
+        // A name of the path whose file is no font: it cannot be made.
+        {"broken", FontStatus::BadAlloc},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server::OpenFontResult r = server::OpenFont(c.name);
-        EXPECT_EQ(r.font != nullptr, c.opens);
-        EXPECT_EQ(r.status, c.opens ? FontStatus::Success : FontStatus::BadName);
+        EXPECT_EQ(r.font != nullptr, c.status == opens);
+        EXPECT_EQ(r.status, c.status);
         if (r.font) server::CloseFont(r.font);
     }
 }
@@ -129,20 +132,28 @@ TEST_F(FontLibrary, ListingNamesWhatLeadsToAFontAndSkipsWhatCannotBeRead) {
     EXPECT_EQ(all, want) << "the looping aliases lead nowhere";
     EXPECT_EQ(server::ListFonts("*", 2).size(), 2u);
     std::vector<server::FontNameInfo> infos = server::ListFontsWithInfo("*", 100);
-    for (const auto &i : infos) EXPECT_EQ(i.name.find("broken"), std::string::npos) << i.name;
+    // The aliases a wildcard matched come under their font's name.
+    for (const auto &i : infos) EXPECT_EQ(i.name, kTiny);
     EXPECT_EQ(infos.size(), 3u);
+    infos = server::ListFontsWithInfo("TINY", 100);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].name, "tiny") << "named exactly, an alias is itself";
 }
 
 TEST_F(FontLibrary, HostileNamesAreErrorsNotCrashes) {
     EXPECT_EQ(server::OpenFont(std::string(4096, 'a')).status, FontStatus::BadName);
     EXPECT_EQ(server::OpenFont(std::string("tiny\0x", 6)).status, FontStatus::BadName);
-    // A pattern of stars alone matches every name, and quickly.
-    std::string stars(4096, '*');
+    // A pattern of stars alone matches every name, and quickly; past 255
+    // bytes, none.
+    std::string stars(255, '*');
     EXPECT_EQ(server::ListFonts(stars, 100).size(), 5u);
+    EXPECT_EQ(server::ListFonts(stars + '*', 100).size(), 0u);
+    EXPECT_EQ(server::ListFontsWithInfo(std::string(4096, '*'), 100).size(), 0u);
     // Its first match in name order is the file that is no font.
-    EXPECT_EQ(server::OpenFont(stars).status, FontStatus::BadName);
+    EXPECT_EQ(server::OpenFont(stars).status, FontStatus::BadAlloc);
+    EXPECT_EQ(server::OpenFont(stars + '*').status, FontStatus::BadName);
     std::string backtrack;
-    for (int i = 0; i < 1000; ++i) backtrack += "*t";
+    for (int i = 0; i < 127; ++i) backtrack += "*t";
     EXPECT_EQ(server::ListFonts(backtrack + "q", 100).size(), 0u);
     server::CloseFont(nullptr);
     EXPECT_EQ(server::QueryFontInfo(nullptr), nullptr);

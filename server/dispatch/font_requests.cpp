@@ -4,8 +4,9 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
+#include <string>
 
-#include "dispatch/atoms.h"
+#include "atoms.h"
 #include "dispatch/reply.h"
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
@@ -57,11 +58,17 @@ void fillInfo(const ByteOrder &o, const FontInfo &info, Reply &rep) {
     rep.font_descent = o(info.fontDescent);
 }
 
+// An atom of the server's table, which InternAtom and GetAtomName share.
+uint32_t atomOf(const std::string &name) {
+    if (server::Atom a = server::InternAtom(name)) return a;
+    badAlloc();
+}
+
 // FONTPROPs: the name's atom, then the value (a string's atom).
 void putProperties(WireWriter &w, const FontInfo &info) {
     for (const auto &p : info.properties) {
-        w.card32(internAtom(p.name));
-        w.card32(p.isString ? internAtom(p.text) : p.value);
+        w.card32(atomOf(p.name));
+        w.card32(p.isString ? atomOf(p.text) : p.value);
     }
 }
 

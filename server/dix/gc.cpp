@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "gc_store.h"
@@ -232,7 +233,11 @@ bool ChangeGC(GCPtr pGC, uint32_t mask, const GCValues &v) {
     }
     if (mask & GCTileStipXOrigin) pGC->patOrg.x = static_cast<int16_t>(v.tsXOrigin);
     if (mask & GCTileStipYOrigin) pGC->patOrg.y = static_cast<int16_t>(v.tsYOrigin);
-    if (mask & GCFont) pGC->font = v.font;
+    if (mask & GCFont) {
+        // The GC holds its font: closing the font's id leaves it drawing.
+        ReferenceFont(v.font);
+        CloseFont(std::exchange(pGC->font, v.font));
+    }
     if (mask & GCSubwindowMode) pGC->subWindowMode = static_cast<unsigned>(v.subwindowMode);
     if (mask & GCGraphicsExposures) pGC->graphicsExposures = v.graphicsExposures ? 1 : 0;
     if (mask & GCClipXOrigin) pGC->clipOrg.x = static_cast<int16_t>(v.clipXOrigin);
@@ -277,6 +282,7 @@ void FreeGC(GCPtr pGC) {
     if (pGC->pScreen && pGC->pScreen->DestroyGC) pGC->pScreen->DestroyGC(pGC);
     if (!pGC->tileIsPixel) dropPixmap(pGC->tile);
     dropPixmap(pGC->stipple);
+    CloseFont(pGC->font);
     releaseRecord(pGC);
 }
 

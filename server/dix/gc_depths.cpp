@@ -26,7 +26,13 @@ bool CopyGC(GCPtr src, uint32_t mask, GCPtr dst) {
     if (!src || !dst || src->pScreen != dst->pScreen || src->depth != dst->depth) return false;
     if (src == dst || mask == 0) return true;
     if (!dst->funcs || !dst->funcs->CopyGC) return false;
+    FontPtr font = dst->font;
     dst->funcs->CopyGC(src, mask, dst);
+    // The copied font gains the reference the replaced one loses.
+    if (dst->font != font) {
+        ReferenceFont(dst->font);
+        CloseFont(font);
+    }
     dst->stateChanges |= mask;
     return true;
 }

@@ -25,6 +25,9 @@ constexpr std::string_view kBuiltinNames[] = {
     "-builtin-fixed-medium-r-normal--13-120-75-75-c-60-iso8859-1", "fixed"};
 // Aliases of aliases are followed this deep; a loop ends here.
 constexpr int kMaxAliasDepth = 8;
+// Longer names and patterns match nothing, as on real servers: a listing
+// could not carry such a name anyway (its STRs hold 255 bytes).
+constexpr std::size_t kMaxNameBytes = 255;
 
 // Where the system's bitmap font packages put their directories.
 constexpr const char *kSystemFontDirs[] = {
@@ -46,6 +49,7 @@ std::optional<PathElement> readElement(const std::string &text) {
 // What a name resolves to: a font file, or the built-in font.
 struct Resolved {
     std::string file;  // empty: the built-in font
+    std::string name;  // the font's own name, past any alias
 };
 
 std::vector<FontProperty> builtinProperties() {
@@ -89,6 +93,7 @@ public:
     }
 
     OpenFontResult open(std::string_view name) {
+        if (name.size() > kMaxNameBytes) return {nullptr, FontStatus::BadName};
         auto target = resolve(font::lowered(name), 0);
         if (!target) return {nullptr, FontStatus::BadName};
         if (target->file.empty()) return {BuiltinFont(), FontStatus::Success};
@@ -98,11 +103,18 @@ public:
         }
         std::string why;
         std::unique_ptr<LoadedFont> loaded = font::loadFontFile(target->file, why);
-        if (!loaded) return {nullptr, FontStatus::BadName};
+        // A name the path has whose file exists but is no font: the server
+        // could not make the font, which real servers report as BadAlloc.
+        std::error_code ec;
+        if (!loaded) return {nullptr, std::filesystem::exists(target->file, ec) ? FontStatus::BadAlloc : FontStatus::BadName};
         FontPtr f = &loaded->rec;
         byFile_.emplace(target->file, OpenRecord{std::move(loaded), 1});
         byFont_.emplace(f, target->file);
         return {f, FontStatus::Success};
+    }
+
+    void reference(FontPtr f) {
+        if (auto it = byFont_.find(f); it != byFont_.end()) ++byFile_.at(it->second).refs;
     }
 
     void close(FontPtr f) {
@@ -123,6 +135,7 @@ public:
     std::vector<std::string> list(std::string_view pattern, std::size_t maxNames) const {
         std::string p = font::lowered(pattern);
         std::vector<std::string> names;
+        if (pattern.size() > kMaxNameBytes) return names;
         std::unordered_set<std::string> seen;
         auto take = [&](const std::string &name) {
             if (names.size() < maxNames && font::matchesPattern(p, name) && seen.insert(name).second)
@@ -141,11 +154,16 @@ public:
         return names;
     }
 
+    // An alias that a wildcard matched is reported under the name of its
+    // font, as real servers do; one named exactly, under its own.
     std::vector<FontNameInfo> listWithInfo(std::string_view pattern, std::size_t maxNames) {
         std::vector<FontNameInfo> out;
+        const bool wild = font::hasWildcards(pattern);
         for (std::string &name : list(pattern, SIZE_MAX)) {
             if (out.size() >= maxNames) break;
-            if (const FontInfo *i = infoOf(name)) out.push_back({std::move(name), *i});
+            auto target = resolve(name, 0);
+            if (!target) continue;
+            if (const FontInfo *i = infoOf(*target)) out.push_back({wild ? target->name : std::move(name), *i});
         }
         return out;
     }
@@ -160,10 +178,10 @@ private:
         for (const auto &e : path_) {
             if (!e.dir) {
                 for (std::string_view n : kBuiltinNames)
-                    if (font::matchesPattern(name, n)) return Resolved{};
+                    if (font::matchesPattern(name, n)) return Resolved{{}, std::string(kBuiltinNames[0])};
                 continue;
             }
-            if (const auto *f = e.dir->findFont(name)) return Resolved{f->file};
+            if (const auto *f = e.dir->findFont(name)) return Resolved{f->file, f->name};
             if (const auto *a = e.dir->findAlias(name))
                 return depth < kMaxAliasDepth ? resolve(a->target, depth + 1) : std::nullopt;
         }
@@ -172,18 +190,16 @@ private:
 
     // A listed name's information: from the open font, or read once and
     // kept until the path changes.
-    const FontInfo *infoOf(const std::string &name) {
-        auto target = resolve(name, 0);
-        if (!target) return nullptr;
-        if (target->file.empty()) return &builtinInfo_;
-        if (auto it = byFile_.find(target->file); it != byFile_.end()) return &it->second.font->info;
-        auto cached = infoCache_.find(target->file);
+    const FontInfo *infoOf(const Resolved &target) {
+        if (target.file.empty()) return &builtinInfo_;
+        if (auto it = byFile_.find(target.file); it != byFile_.end()) return &it->second.font->info;
+        auto cached = infoCache_.find(target.file);
         if (cached == infoCache_.end()) {
             std::string why;
-            auto loaded = font::loadFontFile(target->file, why);
+            auto loaded = font::loadFontFile(target.file, why);
             std::optional<FontInfo> i;
             if (loaded) i = std::move(loaded->info);
-            cached = infoCache_.emplace(target->file, std::move(i)).first;
+            cached = infoCache_.emplace(target.file, std::move(i)).first;
         }
         return cached->second ? &*cached->second : nullptr;
     }
@@ -231,6 +247,8 @@ FontStatus SetFontPath(std::span<const std::string> elements) {
 OpenFontResult OpenFont(std::string_view name) {
     return guarded([&] { return library().open(name); }, OpenFontResult{nullptr, FontStatus::BadAlloc});
 }
+
+void ReferenceFont(FontPtr font) { library().reference(font); }
 
 void CloseFont(FontPtr font) { library().close(font); }
 

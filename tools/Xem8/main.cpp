@@ -37,7 +37,9 @@ bool addScreens(const xem8::Options &options) {
 }
 
 // -fp: its font directories in order; an element that is not one is
-// reported and left out (none left: the default path).
+// reported and left out.  The built-in font comes last unless named, so
+// that "fixed" and "cursor" open whatever the path holds, as on a real
+// server.
 void applyFontPath(const std::string &fontPath) {
     if (fontPath.empty()) return;
     std::vector<std::string> usable;
@@ -50,6 +52,7 @@ void applyFontPath(const std::string &fontPath) {
             std::fprintf(stderr, "Xem8: -fp: '%s' is not a font directory; left out\n", one.front().c_str());
         start = end + 1;
     }
+    if (std::find(usable.begin(), usable.end(), "built-ins") == usable.end()) usable.emplace_back("built-ins");
     em8::server::SetFontPath(usable);
 }
 
