@@ -27,6 +27,7 @@ dev_packages=(
     libbenchmark-dev  # micro-benchmarks
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer)
     valgrind          # instruction counts of benchmark cases
+    faketime          # a fixed time for xclock -digital among the text clients
 )
 
 for arg in "$@"; do
