@@ -60,18 +60,6 @@ std::vector<uint16_t> sampleCodes(const server::FontInfo &info) {
     return codes;
 }
 
-// An XLFD name of pixel size and point size 0.
-bool scalable(const std::string &name) {
-    std::vector<std::string> fields{""};
-    for (char c : name) {
-        if (c == '-')
-            fields.emplace_back();
-        else
-            fields.back().push_back(c);
-    }
-    return fields.size() == 15 && fields[7] == "0" && fields[8] == "0";
-}
-
 FontReference &reference() {
     static FontReference xvfb(kMisc);
     return xvfb;
@@ -229,7 +217,7 @@ TEST_F(FontsAgainstXvfb, ListingNamesTheFontsAndAliasesOfTheDirectory) {
         // point size 0): those are not ours.
         std::set<std::string> want;
         for (const std::string &n : reference().list(pattern))
-            if (!scalable(n)) want.insert(n);
+            if (!scalableName(n)) want.insert(n);
         std::vector<std::string> ours = server::ListFonts(pattern, 65535);
         std::set<std::string> got(ours.begin(), ours.end());
         EXPECT_EQ(got.size(), ours.size()) << "a name listed twice";

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/server_process.h"
+#include "xvfb/font_reference.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ std::vector<std::string> observe(Display *dpy, const Step &step) {
     return errors;
 }
 
-// Whether an XLFD name has pixel and point size 0 (a scalable name).
-bool scalable(const std::string &name) {
-    std::vector<std::string> fields{""};
-    for (char c : name) {
-        if (c == '-')
-            fields.emplace_back();
-        else
-            fields.back().push_back(c);
-    }
-    return fields.size() == 15 && fields[7] == "0" && fields[8] == "0";
-}
-
 // The names a listing gave, less those only one server has: the scalable
 // names Xvfb makes of bitmap fonts and both servers' built-in fonts.
 std::set<std::string> comparableNames(Display *dpy, const char *pattern) {
@@ -86,7 +75,7 @@ std::set<std::string> comparableNames(Display *dpy, const char *pattern) {
     std::set<std::string> out;
     for (int i = 0; i < count; ++i) {
         std::string n = names[i];
-        if (!scalable(n) && n.find("-builtin-") == std::string::npos) out.insert(n);
+        if (!em8::test::scalableName(n) && n.find("-builtin-") == std::string::npos) out.insert(n);
     }
     if (names) XFreeFontNames(names);
     return out;
@@ -312,7 +301,7 @@ TEST_F(FontsVsXvfb, FontPathsOfMissingDirectoriesAndCorruptFiles) {
         char **named = XListFontsWithInfo(dpy, "-test-*", 100, &count, &infos);
         std::set<std::string> withInfo;
         for (int i = 0; i < count; ++i)
-            if (!scalable(named[i])) withInfo.insert(named[i]);
+            if (!em8::test::scalableName(named[i])) withInfo.insert(named[i]);
         for (const std::string &n : withInfo) seen.push_back("listed with its information " + n);
         if (named) XFreeFontInfo(named, infos, count);
 

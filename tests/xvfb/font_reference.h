@@ -13,6 +13,19 @@
 
 namespace em8::test {
 
+// Whether an XLFD name has pixel and point size 0: a scalable name, which
+// real servers also list for each bitmap font.
+inline bool scalableName(const std::string &name) {
+    std::vector<std::string> fields{""};
+    for (char c : name) {
+        if (c == '-')
+            fields.emplace_back();
+        else
+            fields.back().push_back(c);
+    }
+    return fields.size() == 15 && fields[7] == "0" && fields[8] == "0";
+}
+
 struct RefCharInfo {
     int lbearing = 0, rbearing = 0, width = 0, ascent = 0, descent = 0, attributes = 0;
     bool operator==(const RefCharInfo &) const = default;
