@@ -62,6 +62,11 @@ struct Scene {
     Pixmap bitmap;  // 16x16 depth 1
     GC gc;          // for depth 8
     GC bitmapGC;    // for depth 1
+    std::vector<GC> made;  // the cases' GCs, freed with the scene
+
+    // Keeps a case's GC (refused by the server or not: Xlib holds a
+    // record either way) for the scene's end.
+    void keep(GC g) { made.push_back(g); }
 };
 
 using Step = std::function<void(Scene &)>;
@@ -77,14 +82,14 @@ std::vector<Case> cases() {
         {"CreateGC bad function", [](Scene &s) {
              XGCValues v{};
              v.function = 16;
-             XCreateGC(s.dpy, s.pixmap, GCFunction, &v);
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCFunction, &v));
          }},
         {"CreateGC bad line style, cap, join, fill, rule, arc mode",
          [](Scene &s) {
              for (unsigned long bit : {GCLineStyle, GCCapStyle, GCJoinStyle, GCFillStyle, GCFillRule, GCArcMode}) {
                  XGCValues v{};
                  v.line_style = v.cap_style = v.join_style = v.fill_style = v.fill_rule = v.arc_mode = 7;
-                 XCreateGC(s.dpy, s.pixmap, bit, &v);
+                 s.keep(XCreateGC(s.dpy, s.pixmap, bit, &v));
              }
          }},
         {"CreateGC bad subwindow mode and graphics exposures",
@@ -92,29 +97,29 @@ std::vector<Case> cases() {
              XGCValues v{};
              v.subwindow_mode = 2;
              v.graphics_exposures = 2;
-             XCreateGC(s.dpy, s.pixmap, GCSubwindowMode, &v);
-             XCreateGC(s.dpy, s.pixmap, GCGraphicsExposures, &v);
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCSubwindowMode, &v));
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCGraphicsExposures, &v));
          }},
         {"CreateGC tile of another depth", [](Scene &s) {
              XGCValues v{};
              v.tile = s.bitmap;
-             XCreateGC(s.dpy, s.pixmap, GCTile, &v);
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCTile, &v));
          }},
         {"CreateGC stipple and clip mask of depth 8", [](Scene &s) {
              XGCValues v{};
              v.stipple = s.pixmap;
              v.clip_mask = s.pixmap;
-             XCreateGC(s.dpy, s.pixmap, GCStipple, &v);
-             XCreateGC(s.dpy, s.pixmap, GCClipMask, &v);
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCStipple, &v));
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCClipMask, &v));
          }},
         {"CreateGC unknown pixmap and font", [](Scene &s) {
              XGCValues v{};
              v.tile = s.pixmap + 77;
              v.font = s.pixmap + 78;
-             XCreateGC(s.dpy, s.pixmap, GCTile, &v);
-             XCreateGC(s.dpy, s.pixmap, GCFont, &v);
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCTile, &v));
+             s.keep(XCreateGC(s.dpy, s.pixmap, GCFont, &v));
          }},
-        {"CreateGC on an unknown drawable", [](Scene &s) { XCreateGC(s.dpy, s.pixmap + 99, 0, nullptr); }},
+        {"CreateGC on an unknown drawable", [](Scene &s) { s.keep(XCreateGC(s.dpy, s.pixmap + 99, 0, nullptr)); }},
         {"a valid GC created, changed, copied and freed", [](Scene &s) {
              XGCValues v{};
              v.foreground = 5;
@@ -224,7 +229,9 @@ struct Side {
         return true;
     }
     ~Side() {
-        if (scene.dpy) XCloseDisplay(scene.dpy);
+        if (!scene.dpy) return;
+        for (GC g : scene.made) XFreeGC(scene.dpy, g);
+        XCloseDisplay(scene.dpy);
     }
 
     std::vector<std::string> run(const Case &c) {
