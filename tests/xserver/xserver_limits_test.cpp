@@ -149,7 +149,10 @@ protected:
     }
     // A well-behaved client makes one of the kind and draws: it works.
     void expectOtherClientServed(const Kind &kind) {
+        // The server may still be freeing a departed client's share (4096
+        // windows take it a while): a set-up that times out is tried again.
         Connected other = connect(*server_);
+        for (int tries = 1; !other.client && tries < 8; ++tries) other = connect(*server_);
         ASSERT_TRUE(other.client);
         RawClient &c = *other.client;
         if (kind.make == makeCursor) makePixmap(c, other.info, other.info.resourceIdBase | 0x1fffff);
