@@ -1,5 +1,6 @@
 #include "dispatch/colormap_display.h"
 
+#include "dispatch/damage.h"
 #include "em8to24.h"
 #include "server.h"
 
@@ -8,7 +9,11 @@ namespace {
 
 void translateShown(WindowPtr pWin) {
     if (!pWin->viewable || pWin->drawable.c_class != InputOutput) return;
-    server::WithShownArea(pWin, [&](RegionPtr shown) { em8to24SiphonArea(&pWin->drawable, shown); });
+    // Batched: translated with the rest of the damage, before it is seen.
+    server::WithShownArea(pWin, [&](RegionPtr shown) {
+        if (damageBatching()) recordScreenDamage(pWin->drawable.pScreen, *shown);
+        else em8to24SiphonArea(&pWin->drawable, shown);
+    });
 }
 
 }  // namespace

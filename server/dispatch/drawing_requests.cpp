@@ -7,6 +7,7 @@
 #include <bit>
 #include <vector>
 
+#include "dispatch/damage.h"
 #include "dispatch/drawing_context.h"
 #include "dispatch/events.h"
 #include "dispatch/request_table.h"
@@ -100,16 +101,20 @@ void reportCopyExposures(Client &c, const Drawing &d, RegionPtr missing, uint8_t
     }
 }
 
+// The destination rectangle of a copy.
+DrawnBox copiedBox(int x, int y, int width, int height) { return {x, y, long{x} + width, long{y} + height}; }
+
 void copyArea(Client &c, const Request &r) {
     auto q = r.fixed<xcb_copy_area_request_t>();
     r.requireSize(sizeof q);
     const Drawing d = beginDrawing(r.order()(q.dst_drawable), r.order()(q.gc));
     DrawablePtr src = lookupDrawnDrawable(r.order()(q.src_drawable));
     if (src->pScreen != d.drawable->pScreen || src->depth != d.drawable->depth) badMatch();
+    const int dstX = static_cast<int16_t>(r.order()(q.dst_x)), dstY = static_cast<int16_t>(r.order()(q.dst_y));
     RegionPtr missing = d.gc->ops->CopyArea(src, d.drawable, d.gc, static_cast<int16_t>(r.order()(q.src_x)),
                                             static_cast<int16_t>(r.order()(q.src_y)), r.order()(q.width),
-                                            r.order()(q.height), static_cast<int16_t>(r.order()(q.dst_x)),
-                                            static_cast<int16_t>(r.order()(q.dst_y)));
+                                            r.order()(q.height), dstX, dstY);
+    recordDrawn(d, copiedBox(dstX, dstY, r.order()(q.width), r.order()(q.height)));
     reportCopyExposures(c, d, missing, XCB_COPY_AREA);
 }
 
@@ -121,10 +126,11 @@ void copyPlane(Client &c, const Request &r) {
     if (src->pScreen != d.drawable->pScreen) badMatch();
     const uint32_t plane = r.order()(q.bit_plane);
     if (std::popcount(plane) != 1 || (src->depth < 32 && plane >= (1u << src->depth))) badValue(plane);
-    RegionPtr missing = d.gc->ops->CopyPlane(
-        src, d.drawable, d.gc, static_cast<int16_t>(r.order()(q.src_x)), static_cast<int16_t>(r.order()(q.src_y)),
-        r.order()(q.width), r.order()(q.height), static_cast<int16_t>(r.order()(q.dst_x)),
-        static_cast<int16_t>(r.order()(q.dst_y)), plane);
+    const int dstX = static_cast<int16_t>(r.order()(q.dst_x)), dstY = static_cast<int16_t>(r.order()(q.dst_y));
+    RegionPtr missing = d.gc->ops->CopyPlane(src, d.drawable, d.gc, static_cast<int16_t>(r.order()(q.src_x)),
+                                             static_cast<int16_t>(r.order()(q.src_y)), r.order()(q.width),
+                                             r.order()(q.height), dstX, dstY, plane);
+    recordDrawn(d, copiedBox(dstX, dstY, r.order()(q.width), r.order()(q.height)));
     reportCopyExposures(c, d, missing, XCB_COPY_PLANE);
 }
 
@@ -138,6 +144,75 @@ int coordinateMode(uint8_t mode) {
 
 constexpr size_t kListAt = 12;  // the list after drawable and GC
 
+// ---- what a request may draw: its bounding box ---------------------------
+
+// How far outside its path a line of the GC may draw.  Thin lines stay
+// within a pixel; projecting caps and joins reach w/2·√2, round ones w/2,
+// and a miter join at the protocol's smallest angle (11°) w/2 / sin(5.5°),
+// about 5.3 w.
+long lineReach(GCPtr gc, bool joins) {
+    const long w = gc->lineWidth;
+    if (w == 0) return 1;
+    return (joins && gc->joinStyle == JoinMiter ? 6 * w : w) + 1;
+}
+
+// Points (PolyPoint, PolyLine, FillPoly), made absolute for the previous
+// coordinate mode; each point covers its pixel.
+DrawnBox pointsBox(std::span<const DDXPointRec> points, int mode) {
+    DrawnBox box = kNothingDrawn;
+    long x = 0, y = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool relative = mode == CoordModePrevious && i > 0;
+        x = relative ? x + points[i].x : points[i].x;
+        y = relative ? y + points[i].y : points[i].y;
+        box.include(x, y, x + 1, y + 1);
+    }
+    return box;
+}
+
+DrawnBox recordsBox(std::span<const xSegment> segments) {
+    DrawnBox box = kNothingDrawn;
+    for (const xSegment &s : segments)
+        box.include(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2) + 1L, std::max(s.y1, s.y2) + 1L);
+    return box;
+}
+
+// Rectangles and arcs: their x, y, width and height; an outline reaches one
+// pixel past the width and height.
+template <class Record>
+DrawnBox recordsBox(std::span<const Record> records, long outline) {
+    DrawnBox box = kNothingDrawn;
+    for (const Record &r : records) box.include(r.x, r.y, r.x + long{r.width} + outline, r.y + long{r.height} + outline);
+    return box;
+}
+
+// Each list request's box, beside the GC operation it calls.
+DrawnBox drawnBy(void (*GCOps::*op)(DrawablePtr, GCPtr, int, int, DDXPointPtr), GCPtr gc,
+                 std::span<const DDXPointRec> points, int mode) {
+    DrawnBox box = pointsBox(points, mode);
+    if (op == &GCOps::Polylines) box.grow(lineReach(gc, true));
+    return box;
+}
+DrawnBox drawnBy(void (*GCOps::*)(DrawablePtr, GCPtr, int, xSegment *), GCPtr gc, std::span<const xSegment> s) {
+    DrawnBox box = recordsBox(s);
+    box.grow(lineReach(gc, false));
+    return box;
+}
+DrawnBox drawnBy(void (*GCOps::*op)(DrawablePtr, GCPtr, int, xRectangle *), GCPtr gc,
+                 std::span<const xRectangle> rects) {
+    if (op == &GCOps::PolyFillRect) return recordsBox(rects, 0);
+    DrawnBox box = recordsBox(rects, 1);
+    box.grow(lineReach(gc, false));  // square corners: no miter reaches further than a cap
+    return box;
+}
+DrawnBox drawnBy(void (*GCOps::*op)(DrawablePtr, GCPtr, int, xArc *), GCPtr gc, std::span<const xArc> arcs) {
+    DrawnBox box = recordsBox(arcs, 1);
+    box.grow(op == &GCOps::PolyFillArc ? 1 : lineReach(gc, true));
+    return box;
+}
+
+// ---- the list requests ----------------------------------------------------
+
 // The requests whose list is points with a coordinate mode (PolyPoint,
 // PolyLine), drawn through one GC operation.
 template <void (*GCOps::*Op)(DrawablePtr, GCPtr, int, int, DDXPointPtr)>
@@ -146,7 +221,10 @@ void drawPath(Client &, const Request &r) {
     const int mode = coordinateMode(r.data());
     auto points = recordList<DDXPointRec>(r, kListAt);
     const Drawing d = targetOf(r);
-    if (!points.empty()) (d.gc->ops->*Op)(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
+    if (points.empty()) return;
+    const DrawnBox box = drawnBy(Op, d.gc, points, mode);  // before the operation rewrites the points
+    (d.gc->ops->*Op)(d.drawable, d.gc, mode, static_cast<int>(points.size()), points.data());
+    recordDrawn(d, box);
 }
 
 // The requests whose list is segments, rectangles or arcs.
@@ -155,7 +233,10 @@ void drawRecords(Client &, const Request &r) {
     r.requireAtLeast(kListAt);
     auto records = recordList<Record>(r, kListAt);
     const Drawing d = targetOf(r);
-    if (!records.empty()) (d.gc->ops->*Op)(d.drawable, d.gc, static_cast<int>(records.size()), records.data());
+    if (records.empty()) return;
+    const DrawnBox box = drawnBy(Op, d.gc, records);
+    (d.gc->ops->*Op)(d.drawable, d.gc, static_cast<int>(records.size()), records.data());
+    recordDrawn(d, box);
 }
 
 void fillPoly(Client &, const Request &r) {
@@ -164,8 +245,10 @@ void fillPoly(Client &, const Request &r) {
     if (q.shape > XCB_POLY_SHAPE_CONVEX) badValue(q.shape);
     const int mode = coordinateMode(q.coordinate_mode);
     const Drawing d = targetOf(r);
-    if (!points.empty())
-        d.gc->ops->FillPolygon(d.drawable, d.gc, q.shape, mode, static_cast<int>(points.size()), points.data());
+    if (points.empty()) return;
+    const DrawnBox box = pointsBox(points, mode);
+    d.gc->ops->FillPolygon(d.drawable, d.gc, q.shape, mode, static_cast<int>(points.size()), points.data());
+    recordDrawn(d, box);
 }
 
 constexpr RequestEntry kRequests[] = {

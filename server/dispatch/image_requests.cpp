@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dispatch/damage.h"
 #include "dispatch/drawing_context.h"
 #include "dispatch/reply.h"
 #include "dispatch/request_table.h"
@@ -48,9 +49,10 @@ void putImage(Client &, const Request &r) {
     auto data = r.bytes(sizeof q, bytes);
     std::vector<uint32_t> image((bytes + 3) / 4);
     std::memcpy(image.data(), data.data(), bytes);
-    d.gc->ops->PutImage(d.drawable, d.gc, depth, static_cast<int16_t>(r.order()(q.dst_x)),
-                        static_cast<int16_t>(r.order()(q.dst_y)), width, height, q.left_pad, format,
+    const int x = static_cast<int16_t>(r.order()(q.dst_x)), y = static_cast<int16_t>(r.order()(q.dst_y));
+    d.gc->ops->PutImage(d.drawable, d.gc, depth, x, y, width, height, q.left_pad, format,
                         reinterpret_cast<char *>(image.data()));
+    recordDrawn(d, {x, y, long{x} + width, long{y} + height});
 }
 
 // GetImage's rectangle (drawable coordinates) must lie inside a pixmap, or

@@ -3,8 +3,10 @@
 // through its text operations.
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "dispatch/damage.h"
 #include "dispatch/drawing_context.h"
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
@@ -37,9 +39,25 @@ std::vector<unsigned short> char2bs(std::span<const uint8_t> bytes) {
     return chars;
 }
 
+// What n characters of the font drawn from x, y may cover: their origins
+// lie within n of the widest advances either way, and each glyph (or
+// ImageText's background) within the font's bounds around its origin.
+DrawnBox textBox(FontPtr font, long x, long y, size_t n) {
+    const server::FontInfo *info = server::QueryFontInfo(font);
+    if (!info) return {x - 32768, y - 32768, x + 65536, y + 32768};  // anywhere the clip allows
+    const xCharInfo &lo = info->minBounds, &hi = info->maxBounds;
+    const long count = static_cast<long>(n);
+    const long left = x + count * std::min<long>(0, lo.characterWidth) + std::min<long>(0, lo.leftSideBearing);
+    const long right = x + count * std::max<long>(0, hi.characterWidth) + std::max<long>(0, hi.rightSideBearing);
+    const long up = std::max<long>({hi.ascent, info->fontAscent, 0});
+    const long down = std::max<long>({hi.descent, info->fontDescent, 0});
+    return {left - 1, y - up - 1, right + 1, y + down + 1};
+}
+
 // Draws one string of a PolyText at x; returns the origin after it.
 int polyString(const Drawing &d, int x, int y, std::span<const uint8_t> s, size_t charBytes) {
     if (s.empty()) return x;
+    recordDrawn(d, textBox(drawingFont(d.gc), x, y, s.size() / charBytes));
     if (charBytes == 1) {
         std::vector<char> chars(s.begin(), s.end());
         return d.gc->ops->PolyText8(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
@@ -86,6 +104,7 @@ void imageText(const Request &r, size_t charBytes) {
     if (n == 0) return;
     const int x = static_cast<int16_t>(r.order()(q.x)), y = static_cast<int16_t>(r.order()(q.y));
     auto s = r.bytes(sizeof q, n * charBytes);
+    recordDrawn(d, textBox(drawingFont(d.gc), x, y, n));
     if (charBytes == 1) {
         std::vector<char> chars(s.begin(), s.end());
         d.gc->ops->ImageText8(d.drawable, d.gc, x, y, static_cast<int>(n), chars.data());

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "dispatch/damage.h"
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
 #include "dispatch/setup.h"
@@ -70,6 +71,7 @@ void XServer::acceptClients(size_t listener) {
 
 void XServer::dispatch(Client &client, const Request &request) {
     client.nextRequest();
+    const TranslationHold hold;
     uint16_t minor = 0;
     try {
         if (const RequestEntry *e = findRequest(request.opcode())) {
@@ -306,6 +308,7 @@ int XServer::run() {
             if (c && !c->retained() && !c->connection().flush()) c->markGone("write failed");
         reap();
         if (resetPending_) reset();
+        if (hooks_.onCycleEnd) hooks_.onCycleEnd();
         if (hooks_.onFrame && std::chrono::steady_clock::now() >= nextFrame) {
             if (!hooks_.onFrame()) stopping_ = true;
             nextFrame = std::max(nextFrame + hooks_.frameInterval, std::chrono::steady_clock::now());

@@ -31,6 +31,8 @@ struct XServerHooks {
     // desktop); returning false stops the server.
     std::function<bool()> onFrame;
     std::chrono::milliseconds frameInterval{16};
+    // Called once every turn of the loop, after the clients were served.
+    std::function<void()> onCycleEnd;
 };
 
 class XServer {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "damage_hooks.h"
+#include "dispatch/damage.h"
 #include "dispatch/screens.h"
 #include "dispatch/xserver.h"
 #include "desktop_window.h"
@@ -31,6 +33,7 @@ bool addScreens(const xem8::Options &options) {
             std::fprintf(stderr, "Xem8: the module refused screen %d\n", pScreen->myNum);
             return false;
         }
+        xem8::recordHookDamage(pScreen);
     }
     em8::dispatch::prepareScreens();
     return true;
@@ -100,6 +103,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "Xem8: %s\n", error.c_str());
         return 1;
     }
+    em8::dispatch::setDamageBatching(!options.sync);
     if (!addScreens(options)) return 1;
     applyFontPath(options.fontPath);
     // Windows on the desktop before the sockets open: a DISPLAY that names
@@ -123,17 +127,29 @@ int main(int argc, char **argv) {
     }
     auto &server = em8::dispatch::xserver();
     server.setResetWhenIdle(!options.noReset);
+    // The target is brought up to date before anything shows it.
     server.setHooks({
-        .onShot = [&] { if (!options.shotPath.empty()) xem8::writeScreenShots(options.shotPath); },
+        .onShot = [&] {
+            em8::dispatch::flushDamage();
+            if (!options.shotPath.empty()) xem8::writeScreenShots(options.shotPath);
+        },
         // A new server generation: the screens as at start.
         .onReset = [&] {
+            em8::dispatch::discardDamage();
             em8::server::ResetServer();
             if (!addScreens(options)) server.stop();
             if (desktop) desktop->rebind();
         },
-        .onFrame = desktop ? std::function<bool()>([&] { return desktop->frame(); }) : nullptr,
+        .onFrame = desktop ? std::function<bool()>([&] {
+            em8::dispatch::flushDamage();
+            return desktop->frame();
+        })
+                           : nullptr,
+        // Headless, every turn of the loop ends with the target up to date.
+        .onCycleEnd = desktop ? nullptr : std::function<void()>(em8::dispatch::flushDamage),
     });
     int status = server.run();
+    em8::dispatch::flushDamage();
     if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) status = 1;
     desktop.reset();
     // Everything the screens hold goes back before the program ends.

@@ -55,6 +55,8 @@ const char *usage() {
            "  -fp DIR[,DIR...]    font path\n"
            "  -displayfd FD       write the display number to FD once listening\n"
            "  -noreset            do not reset when the last client leaves\n"
+           "  -sync               translate every drawing onto the target as it is made\n"
+           "                      (default: what changed, once, before the target is shown)\n"
            "  -help, -version\n";
 }
 
@@ -153,6 +155,8 @@ bool parseOptions(int argc, char **argv, Options &o, std::string &error) {
             o.fullscreen = true;
         } else if (a == "-noreset") {
             o.noReset = true;
+        } else if (a == "-sync") {
+            o.sync = true;
         } else if (a == "-help" || a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "-version" || a == "--version") {

@@ -16,6 +16,7 @@ struct Options {
     std::string shotPath;   // -shot: PNG of screen 0 (and screen n as PATH-n.png)
     std::string fontPath;   // -fp: comma-separated directories
     bool noReset = false;
+    bool sync = false;      // -sync: no damage batching
     // Where the screens are shown: a window on the desktop, nowhere (PNG
     // files through -shot only), or a PNG written like -shot.
     enum class Output { Default, Headless, Window, Png } output = Output::Default;

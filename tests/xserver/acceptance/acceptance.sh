@@ -9,6 +9,9 @@
 #   - the 8-bit screens agree pixel by pixel (xwd -root on both,
 #     xwd_compare): exactly for cases drawn with fills, copies, images,
 #     points and windows; lines, arcs and polygons are only reported.
+# Xem8 batches translation (what changed is translated before the target is
+# shown); the cases named sync_CASE run CASE with Xem8 -sync, which
+# translates every drawing as it is made.
 #
 # usage: acceptance.sh --xem8 PATH --tools DIR [--work DIR] CASE...
 #        acceptance.sh --list
@@ -20,7 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 fixtures=$here/../../fixtures/xwd
 geometry=400x300
 cases=(info xsetroot_solid xsetroot_mod xsetroot_bitmap xlogo xeyes ico oclock xclock xwud_two_colormaps
-       xsetroot_then_clients clients_then_xsetroot xwd_round_trip)
+       xsetroot_then_clients clients_then_xsetroot xwd_round_trip
+       sync_xlogo sync_ico sync_xwud_two_colormaps sync_clients_then_xsetroot)
 
 xem8= tools= work=
 selected=()
@@ -232,10 +236,12 @@ declare -A target_result compare_result verdict
 
 run_case() {
     local name=$1
+    local drawn=${name#sync_} mode=()
+    [[ $drawn == "$name" ]] || mode=(-sync)
     failures=()
     rm -f "$work/clients.log"
     local shot=$work/$name.png
-    start_server "$name.xem8" "$xem8" -screen 0 "$geometry" -noreset -shot "$shot" ||
+    start_server "$name.xem8" "$xem8" -screen 0 "$geometry" -noreset "${mode[@]}" -shot "$shot" ||
         { failures+=("Xem8 did not start: $(tail -n3 "$work/$name.xem8.log")"); }
     local xem8_display=$display xem8_pid=$pid
     start_server "$name.xvfb" Xvfb -screen 0 "${geometry}x8" -noreset -nolisten tcp -extension RENDER ||
@@ -247,7 +253,7 @@ run_case() {
         [[ ${#failures[@]} -eq 0 ]] || break
         local d=${side}_display
         export DISPLAY=${!d}
-        "case_$name"
+        "case_$drawn"
         "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
         alive_clients
         xwd -root -silent >"$work/$name.$side.xwd" || failures+=("xwd -root on $side failed")
@@ -281,7 +287,7 @@ run_case() {
                 [[ $exact -eq 0 ]] || failures+=("${window%.xwd} missing on Xem8")
             fi
         done
-        if [[ $name == xwd_round_trip ]]; then
+        if [[ $drawn == xwd_round_trip ]]; then
             out=$("$tools/xwd_compare" -label "round trip on Xem8" "$work/xem8.round-trip.xwd" "$work/$name.xem8.xwd")
             status=$?
             echo "  $out"
@@ -300,7 +306,7 @@ run_case() {
 
 failed=0
 for name in "${selected[@]}"; do
-    if ! declare -F "case_$name" >/dev/null; then
+    if ! declare -F "case_${name#sync_}" >/dev/null; then
         echo "acceptance.sh: unknown case $name (--list lists them)" >&2
         exit 2
     fi

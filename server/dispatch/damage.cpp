@@ -1,0 +1,201 @@
+#include "dispatch/damage.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "dispatch/drawing_context.h"
+#include "dix/clip_region.h"
+#include "em8to24.h"
+#include "server.h"
+
+namespace em8::dispatch {
+namespace {
+
+bool batching = false;
+
+bool contains(const BoxRec &outer, const BoxRec &inner) {
+    return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && outer.x2 >= inner.x2 &&
+           outer.y2 >= inner.y2;
+}
+
+bool overlaps(const BoxRec &a, const BoxRec &b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+// What one screen's frame buffer changed in since its last flush.  Boxes
+// go into a fixed list (a request that draws where others already drew,
+// the usual case, changes nothing and allocates nothing); when the list is
+// full it is folded into a region.
+class ScreenDamage {
+public:
+    void add(const BoxRec &box) {
+        for (size_t i = 0; i < count_; ++i)
+            if (contains(boxes_[i], box)) return;
+        if (!folded_.empty() && regions::rectIn(&folded_.rec(), &box) == rgnIN) return;
+        for (size_t i = 0; i < count_;) {
+            if (contains(box, boxes_[i]))
+                boxes_[i] = boxes_[--count_];
+            else
+                ++i;
+        }
+        if (count_ == boxes_.size()) fold();
+        boxes_[count_++] = box;
+    }
+    void add(const RegionRec &region) {
+        const auto boxes = regions::boxes(&region);
+        if (boxes.size() <= kFewBoxes) {
+            for (const BoxRec &b : boxes) add(b);
+            return;
+        }
+        folded_.unite(region);
+    }
+    bool empty() const { return count_ == 0 && folded_.empty(); }
+    // Everything recorded, as one region; the record is left empty.
+    server::dix::Region take() {
+        fold();
+        server::dix::Region all;
+        std::swap(all, folded_);
+        return all;
+    }
+
+private:
+    static constexpr size_t kFewBoxes = 8;
+    void fold() {
+        if (count_ == 0) return;
+        RegionRec listed;
+        regions::initFromBoxes(&listed, {boxes_.data(), count_});
+        folded_.unite(listed);
+        regions::uninit(&listed);
+        count_ = 0;
+    }
+    std::array<BoxRec, 64> boxes_{};
+    size_t count_ = 0;
+    server::dix::Region folded_;
+};
+
+std::array<ScreenDamage, MAXSCREENS> damage;
+
+// In sync mode: damage recorded during the request, translated at its end.
+bool syncDamage = false;
+
+ScreenDamage *damageOf(ScreenPtr pScreen) {
+    if (!pScreen || pScreen->myNum < 0 || pScreen->myNum >= MAXSCREENS) return nullptr;
+    return &damage[static_cast<size_t>(pScreen->myNum)];
+}
+
+// The box inside the screen; empty when nothing of it is.
+BoxRec onScreen(ScreenPtr pScreen, long x1, long y1, long x2, long y2) {
+    return server::dix::makeBox(std::max(x1, 0L), std::max(y1, 0L),
+                                std::min(x2, long{pScreen->width}),
+                                std::min(y2, long{pScreen->height}));
+}
+
+// Translates the part of left that the window and its inferiors show, top
+// window first, each through its own colormap; what is translated leaves
+// left.
+void translateShown(WindowPtr pWin, server::dix::Region &left) {
+    for (WindowPtr child = pWin->firstChild; child && !left.empty(); child = child->nextSib)
+        if (child->viewable) translateShown(child, left);
+    if (left.empty() || pWin->drawable.c_class != InputOutput) return;
+    if (!overlaps(pWin->borderClip.extents, left.rec().extents)) return;
+    server::WithShownArea(pWin, [&](RegionPtr shown) {
+        server::dix::Region part(*shown);
+        part.intersect(left);
+        if (part.empty()) return;
+        em8to24SiphonArea(&pWin->drawable, part.ptr());
+        left.subtract(part);
+    });
+}
+
+}  // namespace
+
+void setDamageBatching(bool on) {
+    if (!on) flushDamage();
+    batching = on;
+}
+
+bool damageBatching() {
+    return batching;
+}
+
+TranslationHold::TranslationHold() : held_(batching) {
+    if (held_) ++em8to24Defer;
+}
+
+TranslationHold::~TranslationHold() {
+    if (held_) --em8to24Defer;
+    if (syncDamage) flushDamage();
+}
+
+namespace {
+
+void record(ScreenPtr pScreen, const BoxRec &box) {
+    ScreenDamage *d = damageOf(pScreen);
+    if (!d) return;
+    const BoxRec b = onScreen(pScreen, box.x1, box.y1, box.x2, box.y2);
+    if (b.x1 < b.x2 && b.y1 < b.y2) d->add(b);
+}
+
+}  // namespace
+
+void recordScreenDamage(ScreenPtr pScreen, const BoxRec &box) {
+    if (batching) record(pScreen, box);
+}
+
+void recordScreenDamage(ScreenPtr pScreen, const RegionRec &region) {
+    if (!batching) return;
+    if (ScreenDamage *d = damageOf(pScreen)) d->add(region);
+}
+
+void DrawnBox::include(long bx1, long by1, long bx2, long by2) {
+    if (bx1 >= bx2 || by1 >= by2) return;
+    if (empty()) {
+        *this = {bx1, by1, bx2, by2};
+        return;
+    }
+    x1 = std::min(x1, bx1), y1 = std::min(y1, by1), x2 = std::max(x2, bx2), y2 = std::max(y2, by2);
+}
+
+void recordDrawn(const Drawing &d, const DrawnBox &box) {
+    if (box.empty() || d.drawable->type != DRAWABLE_WINDOW) return;
+    const auto *pWin = reinterpret_cast<WindowPtr>(d.drawable);
+    if (!pWin->viewable) return;
+    // The module translates a drawing through the colormap of the window
+    // drawn on; drawn through its inferiors (IncludeInferiors), what they
+    // show is translated again through theirs, at the end of the request.
+    const bool throughInferiors = d.gc->subWindowMode == IncludeInferiors && pWin->firstChild;
+    if (!batching && !throughInferiors) return;
+    syncDamage |= !batching;
+    // Inside the clip's extents (the renderer's, set at validation): a
+    // request draws nowhere else.
+    const auto *priv = static_cast<const cfbPrivGC *>(d.gc->devPrivates[cfbGCPrivateIndex]);
+    const BoxRec clip = priv && priv->pCompositeClip
+                            ? priv->pCompositeClip->extents
+                            : BoxRec{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+    const long x = d.drawable->x, y = d.drawable->y;
+    record(d.drawable->pScreen, server::dix::makeBox(std::max(box.x1 + x, long{clip.x1}),
+                                                     std::max(box.y1 + y, long{clip.y1}),
+                                                     std::min(box.x2 + x, long{clip.x2}),
+                                                     std::min(box.y2 + y, long{clip.y2})));
+}
+
+void flushDamage() {
+    syncDamage = false;
+    // Translation is not held here, whoever calls.
+    const int held = std::exchange(em8to24Defer, 0);
+    for (int n = 0; n < server::ScreenCount() && n < MAXSCREENS; ++n) {
+        ScreenDamage &d = damage[static_cast<size_t>(n)];
+        if (d.empty()) continue;
+        server::dix::Region left = d.take();
+        if (ScreenPtr pScreen = server::GetScreen(n); pScreen && pScreen->root)
+            translateShown(pScreen->root, left);
+    }
+    em8to24Defer = held;
+}
+
+void discardDamage() {
+    for (ScreenDamage &d : damage) d.take();
+}
+
+}  // namespace em8::dispatch
