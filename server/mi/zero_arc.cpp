@@ -70,19 +70,7 @@ std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
     std::vector<ArcPixel> out;
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     long w = arc.width, h = arc.height;
-    if (w == 0 && h == 0) return out;
-    if (w == 0 || h == 0) {
-        // The line runs from angle 0 (or 90 degrees) at one end to 180
-        // (270) at the other.
-        double base = w == 0 ? M_PI / 2 : 0;
-        for (long k = 0; k <= w + h; ++k) {
-            double t = std::acos(1 - 2 * static_cast<double>(k) / static_cast<double>(w + h));
-            PointL p = w == 0 ? PointL{x0, y0 + k} : PointL{x0 + w - k, y0};
-            out.push_back({p, base + t});
-            out.push_back({p, base - t});
-        }
-        return out;
-    }
+    if (w == 0 || h == 0) return out;  // see flatArcPath
     double rx = static_cast<double>(w) / 2, ry = static_cast<double>(h) / 2;
     double cx = static_cast<double>(x0) + rx, cy = static_cast<double>(y0) + ry;
     // Columns where the curve is flatter than 45 degrees: the pixels above
@@ -100,11 +88,41 @@ std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
     return out;
 }
 
+// An ellipse with no width or no height is the line between its ends,
+// followed out and back: the arc's path runs from its start along the line,
+// turns at each end its sweep passes, and stops at its end, so a pixel the
+// sweep passes twice is drawn twice (and cancels under xor).  The start and
+// end points are rounded towards the centre, as real servers draw them.
+// Returns the corners of that path.
+std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g) {
+    long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    bool vertical = arc.width == 0;
+    double half = (arc.width + arc.height) / 2.0;
+    // Position along the line (0 at the left or top end) at parameter t.
+    auto along = [&](double t) { return half + half * (vertical ? -std::sin(t) : std::cos(t)); };
+    auto pixel = [&](double pos) {
+        double k = pos > half + 1e-9 ? std::floor(pos + 1e-9) : std::ceil(pos - 1e-9);
+        long at = static_cast<long>(k);
+        return vertical ? PointL{x0, y0 + at} : PointL{x0 + at, y0};
+    };
+    std::vector<PointL> path{pixel(along(g.start))};
+    // The line's ends lie at the parameters where the position is extreme:
+    // multiples of pi (horizontal) or pi/2 plus multiples of pi (vertical).
+    double phase = vertical ? M_PI / 2 : 0;
+    double first = std::floor((g.start - phase) / M_PI + 1e-12) + 1;
+    for (double k = first; phase + k * M_PI < g.start + g.extent - 1e-12; k += 1)
+        path.push_back(pixel(along(phase + k * M_PI)));
+    path.push_back(pixel(along(g.start + g.extent)));
+    if (g.clockwise) std::reverse(path.begin(), path.end());
+    return path;
+}
+
 }  // namespace
 
 std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
     ArcGeometry g = arcGeometry(arc, o);
-    if (!(g.extent > 0)) return {};
+    if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
+    if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
     // Each pixel's place along the arc, from its start; pixels off the
     // sweep of a partial arc are left out.
     std::vector<std::pair<double, PointL>> along;
@@ -155,7 +173,8 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         if (!visible(parcs[i])) continue;
         std::vector<PointL> path = thinArcPath(parcs[i], o);
         if (path.size() == 1) path.push_back(path[0]);
-        Coverage cov(clip);
+        bool flat = parcs[i].width == 0 || parcs[i].height == 0;
+        Coverage cov(clip, flat ? Coverage::Overlaps::drawEach : Coverage::Overlaps::drawOnce);
         zeroPolyline(path, false, cov);
         cov.fill(pDraw, pGC);
     }
