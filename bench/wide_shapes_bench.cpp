@@ -48,22 +48,32 @@ Drawing makeDrawing(ScreenPtr pScreen, int w, int h, int lineWidth, int lineStyl
     return d;
 }
 
+// Runs the request on the drawing, then reports the drawing routines'
+// counts per run and the items as pixels of the drawable.
+void measure(benchmark::State &state, const Drawing &d, int w, int h,
+             const std::function<void(DrawablePtr, GCPtr)> &request) {
+    srv::ValidateGC(&d.pixmap->drawable, d.gc);
+    draw::resetDrawWork();
+    for (auto _ : state) {
+        request(&d.pixmap->drawable, d.gc);
+        benchmark::ClobberMemory();
+    }
+    const draw::DrawWork &work = draw::drawWork();
+    auto perRun = [](std::int64_t n) {
+        return benchmark::Counter(static_cast<double>(n), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["spans"] = perRun(work.spans);
+    state.counters["pieces"] = perRun(work.pieces);
+    state.counters["peak_runs"] = static_cast<double>(work.peakRuns);
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
 // One wide double-dashed arc: width 8000, dashes 1 1, more than a full
 // turn, on the given ellipse.
 void dashedArc(benchmark::State &state, ScreenPtr pScreen, int w, int h, xArc arc) {
     Drawing d = makeDrawing(pScreen, w, h, 8000, LineDoubleDash, JoinMiter);
-    srv::ValidateGC(&d.pixmap->drawable, d.gc);
-    draw::resetDrawWork();
-    for (auto _ : state) {
-        d.gc->ops->PolyArc(&d.pixmap->drawable, d.gc, 1, &arc);
-        benchmark::ClobberMemory();
-    }
-    state.counters["spans"] = benchmark::Counter(static_cast<double>(draw::drawWork().spans),
-                                                 benchmark::Counter::kAvgIterations);
-    state.counters["peak_runs"] = static_cast<double>(draw::drawWork().peakRuns);
-    state.counters["pieces"] = benchmark::Counter(static_cast<double>(draw::drawWork().pieces),
-                                                  benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations() * w * h);
+    measure(state, d, w, h,
+            [&arc](DrawablePtr pDraw, GCPtr gc) { gc->ops->PolyArc(pDraw, gc, 1, &arc); });
 }
 
 // A 65,536-point polyline of width 16,000 with round joins, zigzagging
@@ -73,19 +83,9 @@ void roundPolyline(benchmark::State &state, ScreenPtr pScreen, int w, int h) {
     std::vector<DDXPointRec> pts(65536);
     for (std::size_t i = 0; i < pts.size(); ++i)
         pts[i] = {static_cast<int16_t>(i % 2 ? w - 1 : 0), static_cast<int16_t>(i % h)};
-    srv::ValidateGC(&d.pixmap->drawable, d.gc);
-    draw::resetDrawWork();
-    for (auto _ : state) {
-        d.gc->ops->Polylines(&d.pixmap->drawable, d.gc, CoordModeOrigin,
-                             static_cast<int>(pts.size()), pts.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["spans"] = benchmark::Counter(static_cast<double>(draw::drawWork().spans),
-                                                 benchmark::Counter::kAvgIterations);
-    state.counters["peak_runs"] = static_cast<double>(draw::drawWork().peakRuns);
-    state.counters["pieces"] = benchmark::Counter(static_cast<double>(draw::drawWork().pieces),
-                                                  benchmark::Counter::kAvgIterations);
-    state.SetItemsProcessed(state.iterations() * w * h);
+    measure(state, d, w, h, [&pts](DrawablePtr pDraw, GCPtr gc) {
+        gc->ops->Polylines(pDraw, gc, CoordModeOrigin, static_cast<int>(pts.size()), pts.data());
+    });
 }
 
 }  // namespace
