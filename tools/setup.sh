@@ -15,7 +15,7 @@ packages=(
     libfreetype-dev zlib1g-dev  # font files of the substitute server
     xfonts-base      # the system's core fonts (misc: fixed, cursor, 6x13...)
     libpng-dev       # PNG output of em8run and Xem8
-    libxcb1-dev libxcb-xtest0-dev  # the X11 wire structures of Xem8 (core, XTEST)
+    libxcb1-dev libxcb-xtest0-dev libxcb-xkb-dev  # the X11 wire structures of Xem8 (core, XTEST, XKEYBOARD)
     libsdl2-dev      # Xem8's desktop windows; a benchmark comparison
     x11-apps x11-xserver-utils xterm  # the clients the demo runs on Xem8 (xsetroot, xwd among them)
 )

@@ -11,13 +11,16 @@
 #include "dispatch/events.h"
 #include "dispatch/keymap.h"
 #include "dispatch/reply.h"
+#include "dispatch/xkb.h"
 #include "dispatch/xserver.h"
 
 namespace em8::dispatch {
 namespace {
 
-// MappingNotify goes to every client: nobody selects it.
+// MappingNotify goes to every client: nobody selects it.  XKEYBOARD's
+// MapNotify goes to those who select it.
 void notifyMapping(uint8_t request, uint8_t firstKeycode, uint8_t count) {
+    xkbMappingChanged(request, firstKeycode, count);
     for (Client *c : xserver().clients())
         deliverToClient(*c, [&](const ByteOrder &) {
             xcb_mapping_notify_event_t e{};

@@ -11,6 +11,7 @@
 #include "dispatch/input_core.h"
 #include "dispatch/keymap.h"
 #include "dispatch/window_state.h"
+#include "dispatch/xkb.h"
 #include "dispatch/xserver.h"
 #include "server.h"
 
@@ -443,11 +444,20 @@ void movePointer(int screen, int x, int y, uint32_t time) {
 }
 
 void pressButton(int button, bool down, uint32_t time) {
-    runOrQueue(pointerDev(), [=] { buttonEvent(button, down, time); });
+    runOrQueue(pointerDev(), [=] {
+        buttonEvent(button, down, time);
+        xkbButtonChanged(static_cast<uint8_t>(button), down, time);
+    });
 }
 
 void pressKey(uint8_t keycode, bool down, uint32_t time) {
-    runOrQueue(keyboardDev(), [=] { keyEvent(keycode, down, time); });
+    runOrQueue(keyboardDev(), [=] {
+        // Pressing a key that is down, or releasing one that is up, does
+        // nothing (the keyboard's own repeats come as release and press).
+        if (keycode < kMinKeycode || keyboard().isDown(keycode) == down) return;
+        keyEvent(keycode, down, time);
+        xkbKeyChanged(keycode, down, time);
+    });
 }
 
 // Runs what was queued while a device was frozen, up to the next freeze.

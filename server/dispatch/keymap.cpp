@@ -305,7 +305,7 @@ uint8_t KeyboardState::modifiersOf(uint8_t keycode) const {
     return bits;
 }
 
-uint8_t KeyboardState::modifierState() const {
+uint8_t KeyboardState::baseModifiers() const {
     uint8_t bits = 0;
     for (int k = kMinKeycode; k <= kMaxKeycode; ++k)
         if (isDown(static_cast<uint8_t>(k))) bits |= modifiersOf(static_cast<uint8_t>(k));

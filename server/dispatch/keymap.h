@@ -30,13 +30,18 @@ struct KeyboardState {
     bool globalAutoRepeat = true;
     std::array<uint8_t, 32> autoRepeats{};  // bit per keycode
     std::array<uint8_t, 32> down{};         // bit per keycode, as QueryKeymap reports
+    // Modifiers latched (until the next other key) or locked (Caps Lock,
+    // Num Lock, or XKEYBOARD's LatchLockState) beside those of keys down.
+    uint8_t latchedModifiers = 0, lockedModifiers = 0;
 
     std::span<const uint32_t> keysymsOf(uint8_t keycode) const;
     bool isDown(uint8_t keycode) const { return down[keycode / 8] >> (keycode % 8) & 1; }
     // The modifier bits (Shift = 1 ... Mod5 = 0x80) the keycode is mapped to.
     uint8_t modifiersOf(uint8_t keycode) const;
     // The modifier bits of the keys that are down.
-    uint8_t modifierState() const;
+    uint8_t baseModifiers() const;
+    // What events report: the keys down, latched and locked modifiers.
+    uint8_t modifierState() const { return baseModifiers() | latchedModifiers | lockedModifiers; }
 };
 
 struct PointerState {

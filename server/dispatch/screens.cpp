@@ -5,6 +5,7 @@
 #include "dispatch/input.h"
 #include "dispatch/window_state.h"
 #include "dispatch/window_tree.h"
+#include "dispatch/xkb.h"
 #include "dispatch/xserver.h"
 #include "server.h"
 
@@ -30,6 +31,7 @@ void prepareScreens() {
     registerWindowFamily();
     prepareColormaps();
     prepareInputFamilies();
+    prepareXkb();
     server::SetExposureHandler([](WindowPtr pWin, const RegionRec &exposed) { sendExposures(pWin, exposed); });
 }
 

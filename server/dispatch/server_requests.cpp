@@ -11,6 +11,7 @@
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
 #include "dispatch/xserver.h"
+#include "dispatch/xkb.h"
 #include "dispatch/xtest.h"
 #include "server.h"
 
@@ -165,6 +166,7 @@ constexpr RequestEntry kRequests[] = {
 constexpr ExtensionEntry kExtensions[] = {
     {"BIG-REQUESTS", kBigRequestsOpcode, 0, 0, bigRequests},
     {"XTEST", kXTestOpcode, 0, 0, xtestRequest},
+    {"XKEYBOARD", kXkbOpcode, kXkbFirstEvent, kXkbFirstError, xkbRequest},
 };
 
 }  // namespace
