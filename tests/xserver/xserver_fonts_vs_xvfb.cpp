@@ -173,7 +173,7 @@ TEST_F(FontsVsXvfb, AClosedFontKeepsDrawingInTheGCsThatHoldIt) {
         XFontStruct *held = XQueryFont(dpy, XGContextFromGC(copy));
         seen.push_back("the GC's font: ascent " + std::to_string(held ? held->ascent : -1) + " width " +
                        std::to_string(held ? held->max_bounds.width : -1));
-        if (held) XFreeFontInfo(nullptr, held, 0);
+        if (held) XFreeFontInfo(nullptr, held, 1);
         XUnloadFont(dpy, big);  // the id is gone: BadFont
         XSync(dpy, False);
         seen.push_back(pixelsOf(dpy, canvas, w, h));
@@ -227,7 +227,7 @@ TEST_F(FontsVsXvfb, HostileNamesAreTheProtocolsErrors) {
             XSync(dpy, False);
             XFontStruct *info = XQueryFont(dpy, f);
             seen.push_back(info ? "opened, ascent " + std::to_string(info->ascent) : "not opened");
-            if (info) XFreeFontInfo(nullptr, info, 0);
+            if (info) XFreeFontInfo(nullptr, info, 1);
             XUnloadFont(dpy, f);
             XSync(dpy, False);
         });

@@ -231,6 +231,8 @@ struct Side {
     ~Side() {
         if (!scene.dpy) return;
         for (GC g : scene.made) XFreeGC(scene.dpy, g);
+        XFreeGC(scene.dpy, scene.gc);
+        XFreeGC(scene.dpy, scene.bitmapGC);
         XCloseDisplay(scene.dpy);
     }
 
