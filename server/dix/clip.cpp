@@ -25,6 +25,13 @@ bool isLinked(WindowPtr pWin) {
 // Mapped InputOutput windows hide what lies below them.
 bool hides(WindowPtr pWin) { return pWin->mapped && isInputOutput(pWin); }
 
+// The window's screen position is the one its origin gives, and so is that
+// of each of its descendants.
+bool placeIsCurrent(WindowPtr pWin) {
+    return pWin->drawable.x == clampCoord(long{pWin->parent->drawable.x} + pWin->origin.x) &&
+           pWin->drawable.y == clampCoord(long{pWin->parent->drawable.y} + pWin->origin.y);
+}
+
 void clearClips(WindowPtr pWin) {
     pWin->realized = pWin->viewable = 0;
     setRecordRegion(pWin->borderClip, Region());
@@ -54,6 +61,8 @@ public:
         Region inside(pWin->winSize);
         inside.intersect(pWin->borderClip);
         for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) {
+            // Hidden before and after, where it was: nothing to do below.
+            if (update_ && !child->realized && !(realized && child->mapped) && placeIsCurrent(child)) continue;
             subtree(child, inside, realized);
             if (hides(child) && !inside.empty()) inside.subtract(child->borderSize);
         }
@@ -65,7 +74,7 @@ public:
     // step's changed children of this parent (empty below the top).
     void children(WindowPtr parent, const Region &area, Region oldShown, Region newShown,
                   std::span<Change> changes) {
-        remember(parent);
+        const std::optional<std::size_t> part = rememberPart(parent);
         ChangeIndex index(changes);
         for (WindowPtr child = parent->firstChild; child; child = child->nextSib) {
             if (oldShown.empty() && newShown.empty()) break;
@@ -84,17 +93,26 @@ public:
             const BoxRec &box = child->borderSize.extents;
             const bool inOld = overlaps(box, oldShown.extents()), inNew = overlaps(box, newShown.extents());
             if (!inOld && !inNew) continue;
-            Region oldPart(child->borderSize), newPart(child->borderSize);
-            oldPart.intersect(oldShown);
-            newPart.intersect(newShown);
-            if (!sameArea(oldPart.rec(), newPart.rec())) reclip(child, area, oldPart, newPart);
+            Region oldPart, newPart;
+            if (inOld) oldPart = Region(child->borderSize).intersect(oldShown);
+            if (inNew) newPart = Region(child->borderSize).intersect(newShown);
+            const bool hadPart = !oldPart.empty(), hasPart = !newPart.empty();
+            if (hadPart != hasPart || (hadPart && !sameArea(oldPart.rec(), newPart.rec())))
+                reclip(child, area, oldPart, newPart);
             if (!isInputOutput(child)) continue;
-            if (inOld) oldShown.subtract(child->borderSize);
-            if (inNew) newShown.subtract(child->borderSize);
+            if (hadPart) oldShown.subtract(oldPart);
+            if (hasPart) newShown.subtract(newPart);
         }
-        if (parent->realized) {
-            Region clip(parent->clipList);
-            setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
+        passOldPlaces(index, nullptr, oldShown);  // the bottom one's
+        if (!parent->realized) return;
+        Region clip(parent->clipList);
+        setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
+        // Both lists are complete here, or the walk stopped where both
+        // became empty: the parent's clipList within area, before and after.
+        if (part) {
+            ClipUpdate::Part &p = update_->touched_[*part].part;
+            p.oldClip = std::move(oldShown);
+            p.newClip = std::move(newShown);
         }
     }
 
@@ -139,7 +157,10 @@ private:
     // An unchanged window whose visible part within area goes from oldPart
     // to newPart: its borderClip there, then its children.
     void reclip(WindowPtr pWin, const Region &area, const Region &oldPart, const Region &newPart) {
-        remember(pWin);
+        if (const std::optional<std::size_t> part = rememberPart(pWin)) {
+            update_->touched_[*part].part.oldBorder = oldPart;
+            update_->touched_[*part].part.newBorder = newPart;
+        }
         Region borderClip(pWin->borderClip);
         setRecordRegion(pWin->borderClip, borderClip.subtract(area).unite(newPart));
         Region within(area);
@@ -152,6 +173,9 @@ private:
 
     void remember(WindowPtr pWin) {
         if (update_) update_->remember(pWin);
+    }
+    std::optional<std::size_t> rememberPart(WindowPtr pWin) {
+        return update_ ? update_->rememberPart(pWin) : std::nullopt;
     }
 
     ClipUpdate *update_;
@@ -214,11 +238,24 @@ void ClipUpdate::remember(WindowPtr pWin) {
     WindowSnapshot before = early != early_.end() ? std::move(early->second) : snapshotOf(pWin);
     if (early != early_.end()) early_.erase(early);
     index_.emplace(pWin, touched_.size());
-    touched_.push_back(Touched{pWin, std::move(before)});
+    touched_.push_back(Touched{pWin, std::move(before), {}});
+}
+
+std::optional<std::size_t> ClipUpdate::rememberPart(WindowPtr pWin) {
+    if (wholeSnapshots_) {
+        remember(pWin);
+        return std::nullopt;
+    }
+    if (auto it = index_.find(pWin); it != index_.end())
+        return touched_[it->second].before ? std::nullopt : std::optional(it->second);
+    index_.emplace(pWin, touched_.size());
+    touched_.push_back(Touched{pWin, std::nullopt, {}});
+    return touched_.size() - 1;
 }
 
 const WindowSnapshot *ClipUpdate::before(WindowPtr pWin) const {
-    if (auto it = index_.find(pWin); it != index_.end()) return &touched_[it->second].before;
+    if (auto it = index_.find(pWin); it != index_.end())
+        return touched_[it->second].before ? &*touched_[it->second].before : nullptr;
     if (auto it = early_.find(pWin); it != early_.end()) return &it->second;
     return nullptr;
 }

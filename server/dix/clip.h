@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -46,15 +47,27 @@ void recomputeClips(WindowPtr root);
 // their parent (before and after); anything else is recomputed whole.
 class ClipUpdate {
 public:
+    // steps: the change takes more than one step (each window is then
+    // remembered whole, so that what it showed before the first step is
+    // known after the last).
+    explicit ClipUpdate(bool steps = false) : wholeSnapshots_(steps) {}
+
     void changing(WindowPtr pWin);
     void recompute();
 
     // Every window whose geometry or clip lists the steps recomputed, in the
     // order they were reached (a parent before its children, siblings from
-    // the top), with its state before the first step.
+    // the top).  A window the change alters, or one inside it, keeps its
+    // whole state before the change (before); any other one only changed
+    // within an area, and keeps its clipList and borderClip there before and
+    // after (part).
+    struct Part {
+        Region oldClip, newClip, oldBorder, newBorder;
+    };
     struct Touched {
         WindowPtr win;
-        WindowSnapshot before;
+        std::optional<WindowSnapshot> before;
+        Part part;
     };
     const std::vector<Touched> &touched() const { return touched_; }
     const WindowSnapshot *before(WindowPtr pWin) const;
@@ -74,7 +87,12 @@ private:
     friend void recomputeClips(WindowPtr root);
 
     void remember(WindowPtr pWin);
+    // Index of the window's record of an in-area change (made when
+    // missing); none when the window is remembered whole.
+    std::optional<std::size_t> rememberPart(WindowPtr pWin);
     void recomputeAll(WindowPtr root);
+
+    bool wholeSnapshots_;
 
     std::vector<Change> changes_;
     std::unordered_map<WindowPtr, WindowSnapshot> early_;  // taken by changing(), placed when reached

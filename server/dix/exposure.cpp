@@ -35,20 +35,13 @@ void paintInside(WindowPtr pWin, Region &exposed) {
     paintBackground(pWin, exposed);
 }
 
-void exposeWindow(WindowPtr pWin, const WindowSnapshot &old, const Region &copied) {
-    const bool geometryChanged = old.x != pWin->drawable.x || old.y != pWin->drawable.y ||
-                                 old.width != pWin->drawable.width || old.height != pWin->drawable.height;
-    const bool clipChanged = !sameArea(old.clipList.rec(), pWin->clipList);
-    if (geometryChanged || clipChanged) pWin->drawable.serialNumber = NextSerialNumber();
+// Paints and reports what the window shows now of border and inside that
+// it did not show before (everything when it moved or changed size), less
+// what was copied; gives it a new serial number when its geometry or its
+// clipList changed.
+void exposeWindow(WindowPtr pWin, bool changed, Region border, Region inside, const Region &copied) {
+    if (changed) pWin->drawable.serialNumber = NextSerialNumber();
     if (!isInputOutput(pWin) || !pWin->realized) return;
-
-    Region border(pWin->borderClip);
-    border.subtract(pWin->winSize);
-    Region inside(pWin->clipList);
-    if (!geometryChanged) {
-        border.subtract(Region(old.borderClip).subtract(old.winSize()));
-        inside.subtract(old.clipList);
-    }
     if (overlaps(copied.extents(), pWin->borderClip.extents)) {
         border.subtract(copied);
         inside.subtract(copied);
@@ -58,10 +51,38 @@ void exposeWindow(WindowPtr pWin, const WindowSnapshot &old, const Region &copie
     if (!inside.empty() && exposureHandler()) exposureHandler()(pWin, *inside.ptr());
 }
 
+// A window remembered whole.
+void exposeWhole(WindowPtr pWin, const WindowSnapshot &old, const Region &copied) {
+    const bool geometryChanged = old.x != pWin->drawable.x || old.y != pWin->drawable.y ||
+                                 old.width != pWin->drawable.width || old.height != pWin->drawable.height;
+    const bool clipChanged = !sameArea(old.clipList.rec(), pWin->clipList);
+    Region border(pWin->borderClip);
+    border.subtract(pWin->winSize);
+    Region inside(pWin->clipList);
+    if (!geometryChanged) {
+        border.subtract(Region(old.borderClip).subtract(old.winSize()));
+        inside.subtract(old.clipList);
+    }
+    exposeWindow(pWin, geometryChanged || clipChanged, std::move(border), std::move(inside), copied);
+}
+
+// A window whose clip lists changed within an area only.
+void exposePart(WindowPtr pWin, const ClipUpdate::Part &part, const Region &copied) {
+    Region border(part.newBorder);
+    border.subtract(part.oldBorder).subtract(pWin->winSize);
+    Region inside(part.newClip);
+    inside.subtract(part.oldClip);
+    exposeWindow(pWin, !sameArea(part.oldClip.rec(), part.newClip.rec()), std::move(border), std::move(inside),
+                 copied);
+}
+
 }  // namespace
 
 void exposeChanges(const ClipUpdate &clips, const Region &copied) {
-    for (const ClipUpdate::Touched &t : clips.touched()) exposeWindow(t.win, t.before, copied);
+    for (const ClipUpdate::Touched &t : clips.touched()) {
+        if (t.before) exposeWhole(t.win, *t.before, copied);
+        else exposePart(t.win, t.part, copied);
+    }
 }
 
 void TreeUpdate::finish() {

@@ -20,6 +20,7 @@ namespace em8::server::dix {
 // leaving one parent, then joining another) calls step() between them.
 class TreeUpdate {
 public:
+    explicit TreeUpdate(bool steps = false) : clips_(steps) {}
     void changing(WindowPtr pWin) { clips_.changing(pWin); }
     // The window's contents move with it (see content_copy.h).
     void keepContents(WindowPtr pWin, int bitGravity) { kept_.push_back({pWin, bitGravity}); }

@@ -35,7 +35,7 @@ bool ReparentWindow(WindowPtr pWin, WindowPtr newParent, int x, int y) {
     if (!fits16(x) || !fits16(y) || !fits16(x + bw) || !fits16(y + bw)) return false;
     // Out of the old parent's stack, then onto the new one's: each step
     // recomputes the clip lists under one parent.
-    dix::TreeUpdate update;
+    dix::TreeUpdate update(/*steps=*/true);
     update.changing(pWin);
     dix::unlinkWindow(pWin);
     update.step();
