@@ -3,8 +3,10 @@
 // a GC draws text with.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -19,21 +21,38 @@ struct Drawing {
     GCPtr gc;
 };
 
+// Storage that requests reuse, so that drawing in a steady state allocates
+// nothing: n elements, valid until the next call for the same type.
+template <class T>
+std::span<T> scratch(size_t n) {
+    static std::vector<T> buffer;
+    if (buffer.size() < n) buffer.resize(n);
+    return {buffer.data(), n};
+}
+
 // A list of records made of 16-bit fields (points, segments, rectangles,
 // arcs) from offset to the end of the request, each field in the server's
-// order: BadLength unless the bytes hold whole records.
+// order: BadLength unless the bytes hold whole records.  The list is in
+// scratch storage (the operations may rewrite it in place).
 template <class T>
-std::vector<T> recordList(const Request &r, size_t offset) {
+std::span<T> recordScratch(const Request &r, size_t offset) {
     static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 2 == 0);
     const size_t bytes = r.remaining(offset);
     if (bytes % sizeof(T) != 0) badLength();
-    std::vector<T> records(bytes / sizeof(T));
-    std::vector<uint16_t> fields(sizeof(T) / 2);
+    std::span<T> records = scratch<T>(bytes / sizeof(T));
+    std::array<uint16_t, sizeof(T) / 2> fields;
     for (size_t i = 0; i < records.size(); ++i) {
         for (size_t f = 0; f < fields.size(); ++f) fields[f] = r.card16(offset + i * sizeof(T) + 2 * f);
         std::memcpy(&records[i], fields.data(), sizeof(T));
     }
     return records;
+}
+
+// The same list, kept by the caller.
+template <class T>
+std::vector<T> recordList(const Request &r, size_t offset) {
+    const std::span<T> records = recordScratch<T>(r, offset);
+    return {records.begin(), records.end()};
 }
 
 // BadDrawable, BadGC; BadMatch when the drawable is an InputOnly window or

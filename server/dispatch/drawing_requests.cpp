@@ -219,7 +219,7 @@ template <void (*GCOps::*Op)(DrawablePtr, GCPtr, int, int, DDXPointPtr)>
 void drawPath(Client &, const Request &r) {
     r.requireAtLeast(kListAt);
     const int mode = coordinateMode(r.data());
-    auto points = recordList<DDXPointRec>(r, kListAt);
+    auto points = recordScratch<DDXPointRec>(r, kListAt);
     const Drawing d = targetOf(r);
     if (points.empty()) return;
     const DrawnBox box = drawnBy(Op, d.gc, points, mode);  // before the operation rewrites the points
@@ -231,7 +231,7 @@ void drawPath(Client &, const Request &r) {
 template <class Record, void (*GCOps::*Op)(DrawablePtr, GCPtr, int, Record *)>
 void drawRecords(Client &, const Request &r) {
     r.requireAtLeast(kListAt);
-    auto records = recordList<Record>(r, kListAt);
+    auto records = recordScratch<Record>(r, kListAt);
     const Drawing d = targetOf(r);
     if (records.empty()) return;
     const DrawnBox box = drawnBy(Op, d.gc, records);
@@ -241,7 +241,7 @@ void drawRecords(Client &, const Request &r) {
 
 void fillPoly(Client &, const Request &r) {
     auto q = r.fixed<xcb_fill_poly_request_t>();
-    auto points = recordList<DDXPointRec>(r, sizeof q);
+    auto points = recordScratch<DDXPointRec>(r, sizeof q);
     if (q.shape > XCB_POLY_SHAPE_CONVEX) badValue(q.shape);
     const int mode = coordinateMode(q.coordinate_mode);
     const Drawing d = targetOf(r);

@@ -47,7 +47,7 @@ void putImage(Client &, const Request &r) {
     if (bytes == 0) return;
     // The renderer reads the image in place; a copy keeps it aligned.
     auto data = r.bytes(sizeof q, bytes);
-    std::vector<uint32_t> image((bytes + 3) / 4);
+    std::span<uint32_t> image = scratch<uint32_t>((bytes + 3) / 4);
     std::memcpy(image.data(), data.data(), bytes);
     const int x = static_cast<int16_t>(r.order()(q.dst_x)), y = static_cast<int16_t>(r.order()(q.dst_y));
     d.gc->ops->PutImage(d.drawable, d.gc, depth, x, y, width, height, q.left_pad, format,

@@ -4,7 +4,8 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
+#include <span>
 
 #include "dispatch/damage.h"
 #include "dispatch/drawing_context.h"
@@ -31,9 +32,16 @@ void useLiveFont(const Drawing &d) {
     server::ValidateGC(d.drawable, d.gc);
 }
 
+// 8-bit characters as the text operations take them (scratch storage).
+std::span<char> chars1(std::span<const uint8_t> bytes) {
+    std::span<char> chars = scratch<char>(bytes.size());
+    std::memcpy(chars.data(), bytes.data(), bytes.size());
+    return chars;
+}
+
 // 16-bit characters as the text operations take them: byte1 high.
-std::vector<unsigned short> char2bs(std::span<const uint8_t> bytes) {
-    std::vector<unsigned short> chars(bytes.size() / 2);
+std::span<unsigned short> char2bs(std::span<const uint8_t> bytes) {
+    std::span<unsigned short> chars = scratch<unsigned short>(bytes.size() / 2);
     for (size_t i = 0; i < chars.size(); ++i)
         chars[i] = static_cast<unsigned short>(bytes[2 * i] << 8 | bytes[2 * i + 1]);
     return chars;
@@ -59,10 +67,10 @@ int polyString(const Drawing &d, int x, int y, std::span<const uint8_t> s, size_
     if (s.empty()) return x;
     recordDrawn(d, textBox(drawingFont(d.gc), x, y, s.size() / charBytes));
     if (charBytes == 1) {
-        std::vector<char> chars(s.begin(), s.end());
+        std::span<char> chars = chars1(s);
         return d.gc->ops->PolyText8(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
     }
-    std::vector<unsigned short> chars = char2bs(s);
+    std::span<unsigned short> chars = char2bs(s);
     return d.gc->ops->PolyText16(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
 }
 
@@ -106,10 +114,9 @@ void imageText(const Request &r, size_t charBytes) {
     auto s = r.bytes(sizeof q, n * charBytes);
     recordDrawn(d, textBox(drawingFont(d.gc), x, y, n));
     if (charBytes == 1) {
-        std::vector<char> chars(s.begin(), s.end());
-        d.gc->ops->ImageText8(d.drawable, d.gc, x, y, static_cast<int>(n), chars.data());
+        d.gc->ops->ImageText8(d.drawable, d.gc, x, y, static_cast<int>(n), chars1(s).data());
     } else {
-        std::vector<unsigned short> chars = char2bs(s);
+        std::span<unsigned short> chars = char2bs(s);
         d.gc->ops->ImageText16(d.drawable, d.gc, x, y, static_cast<int>(n), chars.data());
     }
 }

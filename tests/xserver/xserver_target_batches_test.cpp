@@ -183,18 +183,34 @@ public:
         XStoreColor(s_.dpy, s_.privateMaps[static_cast<size_t>(pick(0, 1))], &c);
     }
 
+    // A window moved a little: the server copies what it showed.
+    void nudge() {
+        const Window w =
+            s_.windows[static_cast<size_t>(pick(1, static_cast<int>(s_.windows.size()) - 1))];
+        Window root;
+        int x, y;
+        unsigned width, height, border, depth;
+        if (!XGetGeometry(s_.dpy, w, &root, &x, &y, &width, &height, &border, &depth)) return;
+        XMoveWindow(s_.dpy, w, x + pick(-30, 30), y + pick(-30, 30));
+    }
+
     void batch() {
         for (int i = 0; i < kRequestsPerBatch; ++i) {
-            const int what = pick(0, 9);
+            const int what = pick(0, 10);
             if (what == 0)
                 varyGC();
             else if (what == 1)
                 change();
             else if (what == 2)
                 store();
+            else if (what == 3)
+                nudge();
             else
                 draw();
         }
+        // Last, so that no later drawing covers what the moves copied.
+        nudge();
+        nudge();
         XSync(s_.dpy, False);
     }
 

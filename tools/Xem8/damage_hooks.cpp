@@ -3,6 +3,8 @@
 #include <array>
 
 #include "dispatch/damage.h"
+#include "em8to24.h"
+#include "server.h"
 
 namespace xem8 {
 namespace {
@@ -43,6 +45,13 @@ void recordHookDamage(ScreenPtr pScreen) {
     if (h.paintBackground) pScreen->PaintWindowBackground = paintBackground;
     if (h.paintBorder) pScreen->PaintWindowBorder = paintBorder;
     if (h.restoreAreas) pScreen->RestoreAreas = restoreAreas;
+    // Contents a window move copied in the frame buffer.
+    em8::server::SetWindowCopyHandler([](WindowPtr pWin, RegionPtr copied) {
+        if (em8::dispatch::damageBatching())
+            em8::dispatch::recordScreenDamage(pWin->drawable.pScreen, *copied);
+        else
+            em8to24SiphonArea(&pWin->drawable, copied);
+    });
 }
 
 }  // namespace xem8

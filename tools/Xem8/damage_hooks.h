@@ -1,6 +1,6 @@
 // The screen's window painting and backing-store restores, as the module's
-// hooks do them, with what they drew recorded as damage for the batched
-// translation (dispatch/damage.h).
+// hooks do them, and the window contents that moves copy, with what they
+// drew recorded as damage for the batched translation (dispatch/damage.h).
 #pragma once
 
 #include "host/services.h"
