@@ -29,8 +29,9 @@ struct Piece {
     int dx, dy;
 };
 
+// A piece that does not move (a resize with NorthWest gravity, say) copies
+// nothing but keeps its pixels from being exposed.
 void addPiece(std::vector<Piece> &pieces, WindowPtr pWin, Region source, int dx, int dy, const RegionRec &shows) {
-    if (dx == 0 && dy == 0) return;  // nothing moved: nothing to copy
     source.translate(dx, dy).intersect(shows);
     if (!source.empty()) pieces.push_back(Piece{pWin, std::move(source), dx, dy});
 }
@@ -85,6 +86,7 @@ void copyPixels(PixmapPtr fb, const std::vector<Piece> &pieces) {
     std::vector<std::vector<uint8_t>> saved;
     for (const Piece &p : pieces) {
         std::vector<uint8_t> &bytes = saved.emplace_back();
+        if (p.dx == 0 && p.dy == 0) continue;
         for (const BoxRec &b : p.dest.boxes())
             for (int y = b.y1; y < b.y2; ++y) {
                 const uint8_t *row = pixelAt(fb, b.x1 - p.dx, y - p.dy);
@@ -92,6 +94,7 @@ void copyPixels(PixmapPtr fb, const std::vector<Piece> &pieces) {
             }
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].dx == 0 && pieces[i].dy == 0) continue;
         const uint8_t *from = saved[i].data();
         for (const BoxRec &b : pieces[i].dest.boxes())
             for (int y = b.y1; y < b.y2; ++y, from += b.x2 - b.x1) std::memcpy(pixelAt(fb, b.x1, y), from, b.x2 - b.x1);
@@ -117,7 +120,7 @@ Region copyKeptContents(const ClipUpdate &clips, std::span<const KeptContents> k
     copyPixels(FrameBuffer(pieces.front().win->drawable.pScreen), pieces);
     for (const Piece &p : pieces) {
         copied.unite(p.dest);
-        if (copyHandler()) reportCopied(p.win, p.dest);
+        if (copyHandler() && (p.dx || p.dy)) reportCopied(p.win, p.dest);
     }
     return copied;
 }
