@@ -185,22 +185,6 @@ constexpr RequestEntry kRequests[] = {
     {XCB_LOOKUP_COLOR, "LookupColor", lookupColor},
 };
 
-// The default map's read-only cells beyond black and white, in the order
-// an 8-bit X server fills them: a cube of four levels per component (red
-// slowest), then the grays between, so that clients get the pixels they
-// get there.
-void fillDefaultPalette(ColormapPtr pmap) {
-    const uint16_t level[4] = {0, 0x5555, 0xaaaa, 0xffff};
-    for (int i = 1; i < 63; ++i)
-        server::AllocColor(pmap, level[i >> 4], level[(i >> 2) & 3], level[i & 3]);
-    for (int k = 1; k < 12; ++k) {
-        if (k % 4 == 0) continue;  // in the cube
-        const auto gray = static_cast<uint16_t>((k * 0xffffL + 6) / 12);
-        const server::Rgb held = server::HardwareColour(*pmap->pVisual, server::Rgb{gray, gray, gray});
-        server::AllocColor(pmap, held.red, held.green, held.blue);
-    }
-}
-
 }  // namespace
 
 std::span<const RequestEntry> colormapRequests() { return kRequests; }
@@ -216,10 +200,9 @@ void prepareColormaps() {
         return true;
     }();
     (void)registered;
-    for (int n = 0; n < server::ScreenCount(); ++n)
-        if (ColormapPtr pmap = defaultColormap(server::GetScreen(n))) {
-            if (pmap->c_class == PseudoColor || pmap->c_class == GrayScale) fillDefaultPalette(pmap);
-        }
+    // The default map holds BlackPixel and WhitePixel only: the colour cube
+    // an 8-bit X server adds comes with its RENDER extension, which is not
+    // offered here, so clients get the cells from 2 up, as there without it.
 }
 
 }  // namespace em8::dispatch

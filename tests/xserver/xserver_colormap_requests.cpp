@@ -180,8 +180,9 @@ const Case kCases[] = {
          allocColor(t, m, "palette red", 0xffff, 0, 0);
          freePixels(t, m, "free with planes", 8, 0x3);
          allocCells(t, m, "the freed cells again", false, 0, 5);
-         // Writable cells nobody stored into hold whatever the server left there.
-         query(t, m, "after", {0, 64, 68});
+         // Only the read-only cell: writable cells nobody stored into hold
+         // whatever the server left there.
+         query(t, m, "after", {0});
          Display *d = t.display();
          XInstallColormap(d, m);
          int n = 0;

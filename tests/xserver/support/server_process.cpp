@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,15 @@ std::unique_ptr<ServerProcess> ServerProcess::start(const std::string &program,
     }
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
+    // An 8-bit Xvfb is the reference for Xem8, which offers no RENDER: like
+    // for like, since RENDER also fills the default colormap with a cube.
+    const bool eightBitXvfb = program == xvfbProgram() && std::any_of(args.begin(), args.end(), [](const std::string &a) {
+        return a.size() > 2 && a.compare(a.size() - 2, 2, "x8") == 0;
+    });
+    if (eightBitXvfb) {
+        argv.push_back("-extension");
+        argv.push_back("RENDER");
+    }
     argv.push_back("-displayfd");
     argv.push_back(std::to_string(fds[1]));
     const pid_t pid = ::fork();
