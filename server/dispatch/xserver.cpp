@@ -39,7 +39,10 @@ bool XServer::start(const os::ListenOptions &listen, os::Authority authority, st
 }
 
 uint32_t XServer::now() const {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch_);
+    // The monotonic clock's milliseconds, as X servers count: a server that
+    // has just started does not hand out times that look older than the
+    // ones clients took from the system before.
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
 }
 

@@ -132,7 +132,6 @@ private:
     // How long poll may wait for the next suspension to end (-1: none).
     int suspensionTimeout() const;
     bool stopping_ = false;
-    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 };
 
 inline XServer &xserver() { return XServer::instance(); }
