@@ -26,8 +26,8 @@ constexpr int W = kTableWidth, H = kTableHeight;
 // Pixels that still differ per kind, as measured; a kind not named here is
 // pixel-exact.  Lower a figure when the drawing gets closer; never raise it.
 const std::map<std::string, long> kAllowedDifferences = {
-    {"filled arc", 5}, {"thin arc", 162}, {"wide line", 1},
-    {"wide arc", 125},   {"wide dash", 28}, {"dashed arc", 436},
+    {"filled arc", 5}, {"thin arc", 137}, {"wide line", 1},
+    {"wide arc", 125},   {"wide dash", 28}, {"dashed arc", 335},
 };
 
 struct Figures {
@@ -158,7 +158,10 @@ void printCase(std::size_t index, const ShapeCase &c, const std::vector<uint8_t>
     for (const DrawRequest &r : c.requests) {
         std::cout << "  values";
         for (int v : r.values) std::cout << " " << v;
-        std::cout << "\n";
+        std::cout << "; function " << r.function << " width " << r.lineWidth << " style " << r.lineStyle
+                  << " cap " << r.capStyle << " join " << r.joinStyle << " dashes";
+        for (int d : r.dashes) std::cout << " " << d;
+        std::cout << " offset " << r.dashOffset << "\n";
     }
     std::cout << "  differing:";
     int shown = 0;

@@ -267,6 +267,15 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
             double t = a1 + ext * i / n;
             curve.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
         }
+        // Where a partial arc ends exactly, within a pixel, is the
+        // implementation's choice: its last pixel may lie outside the
+        // window, and the pixel just before its start or after its end may
+        // be drawn.
+        bool partial = std::fabs(ext) < 2 * M_PI;
+        auto nearEnd = [&](double px, double py) {
+            return std::hypot(px - curve.front().first, py - curve.front().second) < 1.5 ||
+                   std::hypot(px - curve.back().first, py - curve.back().second) < 1.5;
+        };
         int far = 0, gaps = 0;
         std::ostringstream where;
         for (int y = 0; y < kWinH; ++y)
@@ -274,17 +283,11 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
                 if (!drawn.get(x, y)) continue;
                 double best = 1e9;
                 for (auto [px, py] : curve) best = std::min(best, std::hypot(px - x, py - y));
-                far += best > 1.0;
+                far += best > 1.0 && !(partial && nearEnd(x, y));
             }
-        // Where a partial arc ends exactly, within a pixel, is the
-        // implementation's choice: its last pixel may lie outside the window.
-        auto nearEnd = [&](double px, double py) {
-            return std::hypot(px - curve.front().first, py - curve.front().second) < 1.5 ||
-                   std::hypot(px - curve.back().first, py - curve.back().second) < 1.5;
-        };
         for (auto [px, py] : curve) {
             long x = std::lround(px), y = std::lround(py);
-            if (!drawn.inside(x, y) || (std::fabs(ext) < 2 * M_PI && nearEnd(px, py))) continue;
+            if (!drawn.inside(x, y) || (partial && nearEnd(px, py))) continue;
             bool near = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) near |= drawn.get(x + dx, y + dy);

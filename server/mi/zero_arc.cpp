@@ -1,5 +1,8 @@
 // Thin arcs: the pixels nearest to the ellipse (see ellipsePixels), those
-// of a partial arc whose centres lie on its sweep, in order along the arc.
+// of a partial arc whose stretch of the curve its sweep meets (a pixel
+// answers from its own row or column to the next one away from the axis,
+// so a sweep may start or end with a pixel standing just beyond it), in
+// order along the arc.
 // Dashed thin arcs use the thin dash rule along that chain.
 #include <algorithm>
 #include <cmath>
@@ -64,7 +67,29 @@ void alongAxis(long from, long to, double c, double r, double rAcross, Visit vis
 struct ArcPixel {
     PointL at;
     double t;  // the parameter angle of the point of the curve it stands for
+    // The sweep angles the pixel answers for, lo <= hi (lo may be below 0):
+    // a partial arc draws the pixels whose stretch its sweep meets.
+    double lo, hi;
 };
+
+// Maps an interval [l, h] of first-quadrant parameter angles to the
+// quadrant of the pixel at offset (u, v) from the centre (v upwards); a
+// pixel on an axis answers for both quadrants beside it.
+void toQuadrant(double u, double v, double l, double h, double *lo, double *hi) {
+    if (u == 0) {  // the top or the bottom of the ellipse
+        *lo = v > 0 ? l : M_PI + l;
+        *hi = v > 0 ? M_PI - l : 2 * M_PI - l;
+    } else if (v == 0) {  // the left or the right end
+        *lo = u > 0 ? -h : M_PI - h;
+        *hi = u > 0 ? h : M_PI + h;
+    } else if (u > 0) {
+        *lo = v > 0 ? l : 2 * M_PI - h;
+        *hi = v > 0 ? h : 2 * M_PI - l;
+    } else {
+        *lo = v > 0 ? M_PI - h : M_PI + l;
+        *hi = v > 0 ? M_PI - l : M_PI + h;
+    }
+}
 
 std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
     std::vector<ArcPixel> out;
@@ -73,17 +98,50 @@ std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
     if (w == 0 || h == 0) return out;  // see flatArcPath
     double rx = static_cast<double>(w) / 2, ry = static_cast<double>(h) / 2;
     double cx = static_cast<double>(x0) + rx, cy = static_cast<double>(y0) + ry;
+    // Where the curve's slope is 45 degrees (first quadrant).
+    double t45 = std::atan2(ry, rx);
+    // The stretch a pixel answers for runs from its own row (or column)
+    // away from the axis it was walked from, to the next: a row j pixels
+    // from the centre takes the curve's heights [j, j + 1); a column i
+    // pixels from it the widths (i c, (i + 1) c] with c = (rx - 1/2) / rx,
+    // as the real server draws partial arcs.
+    double c = (rx - 0.5) / rx;
+    auto columnStretch = [&](double u, double *l, double *hgh) {
+        double a = std::fabs(u);
+        *l = std::acos(std::min(1.0, (a + 1) * c / rx));
+        *hgh = a < 1 ? M_PI / 2 : std::acos(std::min(1.0, a * c / rx));
+    };
+    auto rowStretch = [&](double v, double *l, double *hgh) {
+        double b = std::fabs(v);
+        *l = b < 1 ? 0 : std::asin(std::min(1.0, b / ry));
+        *hgh = std::min(t45, std::asin(std::min(1.0, (b + 1) / ry)));
+        *l = std::min(*l, *hgh);
+    };
+    // Where the curve is flatter than 45 degrees the pixel is one of a
+    // column, else of a row.
+    auto add = [&](PointL at, double t) {
+        double u = static_cast<double>(at.x) - cx, v = cy - static_cast<double>(at.y);
+        bool column = std::atan2(std::fabs(std::sin(t)), std::fabs(std::cos(t))) >= t45;
+        double l = 0, hgh = 0;
+        if (column)
+            columnStretch(u, &l, &hgh);
+        else
+            rowStretch(v, &l, &hgh);
+        ArcPixel p{at, t, 0, 0};
+        toQuadrant(u, v, l, hgh, &p.lo, &p.hi);
+        out.push_back(p);
+    };
     // Columns where the curve is flatter than 45 degrees: the pixels above
     // and below; rows where it is steeper: the pixels left and right.
     alongAxis(x0, x0 + w, cx, rx, ry, [&](long x, double u, double v) {
         double t = std::atan2(v / ry, u / rx);
-        out.push_back({{x, nearestPixel(cy - v, true)}, t});
-        out.push_back({{x, nearestPixel(cy + v, false)}, -t});
+        add({x, nearestPixel(cy - v, true)}, t);
+        add({x, nearestPixel(cy + v, false)}, -t);
     });
     alongAxis(y0, y0 + h, cy, ry, rx, [&](long y, double v, double u) {
         double t = std::atan2(-v / ry, u / rx);
-        out.push_back({{nearestPixel(cx - u, false), y}, M_PI - t});
-        out.push_back({{nearestPixel(cx + u, true), y}, t});
+        add({nearestPixel(cx - u, false), y}, M_PI - t);
+        add({nearestPixel(cx + u, true), y}, t);
     });
     return out;
 }
@@ -125,22 +183,46 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
     if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
     // Each pixel's place along the arc, from its start; pixels off the
     // sweep of a partial arc are left out.
-    std::vector<std::pair<double, PointL>> along;
-    for (const ArcPixel &p : ellipsePixels(arc, o)) {
-        double t = std::fmod(p.t - g.start, 2 * M_PI);
+    auto fromStart = [&g](double t) {
+        t = std::fmod(t - g.start, 2 * M_PI);
         if (t < 0) t += 2 * M_PI;
-        if (t > 2 * M_PI - 1e-12) t = 0;
-        if (!g.full() && t > g.extent + 1e-12) continue;
-        along.push_back({t, p.at});
+        return t > 2 * M_PI - 1e-12 ? 0 : t;
+    };
+    // Two pixels standing for the same point (the ends of an axis of an
+    // odd-sized ellipse) come in the order their own centres lie along the
+    // sweep; one whose centre lies before the sweep's start stands for its
+    // end.
+    struct Along {
+        double t, own;
+        PointL at;
+    };
+    std::vector<Along> along;
+    for (const ArcPixel &p : ellipsePixels(arc, o)) {
+        double t = fromStart(p.t);
+        // Whether the pixel's stretch meets the sweep, and whether it holds
+        // the sweep's start (it comes first even when it stands for a point
+        // before it).
+        double lo = fromStart(p.lo), span = p.hi - p.lo;
+        bool holdsStart = lo + span >= 2 * M_PI - 1e-12 || lo == 0;
+        if (!g.full() && lo > g.extent + 1e-12 && !holdsStart) continue;
+        if (holdsStart && t > M_PI) t -= 2 * M_PI;
+        double own = std::remainder(std::atan2((g.cy - static_cast<double>(p.at.y)) / g.ry,
+                                               (static_cast<double>(p.at.x) - g.cx) / g.rx) -
+                                        p.t,
+                                    2 * M_PI);
+        if (t == 0 && own < 0) t = 2 * M_PI;
+        along.push_back({t, own, p.at});
     }
-    std::stable_sort(along.begin(), along.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(along.begin(), along.end(), [](const Along &a, const Along &b) {
+        return a.t != b.t ? a.t < b.t : a.own < b.own;
+    });
     // A pixel that stands for two points of the curve comes once, at the
     // first.
     std::vector<PointL> chain;
     chain.reserve(along.size());
     std::unordered_set<uint64_t> seen;
-    for (const auto &[t, p] : along) {
+    for (const Along &a : along) {
+        const PointL &p = a.at;
         uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32) |
                        static_cast<uint32_t>(p.x);
         if (seen.insert(key).second) chain.push_back(p);
