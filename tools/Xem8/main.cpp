@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -128,6 +129,7 @@ int main(int argc, char **argv) {
     auto &server = em8::dispatch::xserver();
     server.setResetWhenIdle(!options.noReset);
     // The target is brought up to date before anything shows it.
+    auto nextHeadlessFlush = std::chrono::steady_clock::now();
     server.setHooks({
         .onShot = [&] {
             em8::dispatch::flushDamage();
@@ -145,8 +147,15 @@ int main(int argc, char **argv) {
             return desktop->frame();
         })
                            : nullptr,
-        // Headless, every turn of the loop ends with the target up to date.
-        .onCycleEnd = desktop ? nullptr : std::function<void()>(em8::dispatch::flushDamage),
+        // Headless, a turn of the loop ends with the target up to date, at
+        // most once a frame interval: nothing looks at the target between
+        // shots, and a busy client's drawing is batched as for the desktop.
+        .onCycleEnd = desktop ? nullptr : std::function<void()>([&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (now < nextHeadlessFlush) return;
+            em8::dispatch::flushDamage();
+            nextHeadlessFlush = now + std::chrono::milliseconds(16);
+        }),
     });
     int status = server.run();
     em8::dispatch::flushDamage();
