@@ -203,7 +203,7 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
         // the sweep's start (it comes first even when it stands for a point
         // before it).
         double lo = fromStart(p.lo), span = p.hi - p.lo;
-        bool holdsStart = lo + span >= 2 * M_PI - 1e-12 || lo == 0;
+        bool holdsStart = lo == 0 || lo + span > 2 * M_PI + 1e-12;
         if (!g.full() && lo > g.extent + 1e-12 && !holdsStart) continue;
         if (holdsStart && t > M_PI) t -= 2 * M_PI;
         double own = std::remainder(std::atan2((g.cy - static_cast<double>(p.at.y)) / g.ry,
@@ -227,8 +227,12 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
                        static_cast<uint32_t>(p.x);
         if (seen.insert(key).second) chain.push_back(p);
     }
-    // Dashes start where the request's sweep starts.
-    if (g.clockwise) std::reverse(chain.begin(), chain.end());
+    // Dashes start where the request's sweep starts: a clockwise whole
+    // ellipse still starts with the pixel holding its start.
+    if (g.clockwise) {
+        std::reverse(chain.begin(), chain.end());
+        if (g.full() && !chain.empty()) std::rotate(chain.rbegin(), chain.rbegin() + 1, chain.rend());
+    }
     return chain;
 }
 
