@@ -15,8 +15,9 @@ namespace em8::server {
 
 // Called after the copy, before the change paints what it exposes: once
 // per realized InputOutput window with the part of what it shows (border
-// and inside, screen coordinates) that now holds copied pixels.  One
-// handler; an empty function turns it off.
+// and inside, screen coordinates) that holds kept pixels, copied (or left
+// in place, as by a resize with NorthWest gravity).  One handler; an empty
+// function turns it off.
 using WindowCopyHandler = std::function<void(WindowPtr pWin, RegionPtr copied)>;
 void SetWindowCopyHandler(WindowCopyHandler handler);
 

@@ -29,9 +29,12 @@ struct Piece {
     int dx, dy;
 };
 
-// A piece that does not move (a resize with NorthWest gravity, say) copies
-// nothing but keeps its pixels from being exposed.
-void addPiece(std::vector<Piece> &pieces, WindowPtr pWin, Region source, int dx, int dy, const RegionRec &shows) {
+// Pieces that do not move are left out, but for the inside a resize keeps
+// in place (NorthWest gravity, say): it copies nothing but keeps its pixels
+// from being exposed.
+void addPiece(std::vector<Piece> &pieces, WindowPtr pWin, Region source, int dx, int dy, const RegionRec &shows,
+              bool keptInPlace = false) {
+    if (dx == 0 && dy == 0 && !keptInPlace) return;
     source.translate(dx, dy).intersect(shows);
     if (!source.empty()) pieces.push_back(Piece{pWin, std::move(source), dx, dy});
 }
@@ -65,7 +68,7 @@ void addPieces(std::vector<Piece> &pieces, const ClipUpdate &clips, const KeptCo
             gravityShift(kept.bitGravity, pWin->drawable.width - old->width, pWin->drawable.height - old->height, sx, sy);
             sx += dx, sy += dy;
         }
-        addPiece(pieces, pWin, Region(old->clipList), sx, sy, pWin->clipList);
+        addPiece(pieces, pWin, Region(old->clipList), sx, sy, pWin->clipList, true);
     }
     // Children keep their contents wherever their gravity took them.
     for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) {
@@ -120,7 +123,7 @@ Region copyKeptContents(const ClipUpdate &clips, std::span<const KeptContents> k
     copyPixels(FrameBuffer(pieces.front().win->drawable.pScreen), pieces);
     for (const Piece &p : pieces) {
         copied.unite(p.dest);
-        if (copyHandler() && (p.dx || p.dy)) reportCopied(p.win, p.dest);
+        if (copyHandler()) reportCopied(p.win, p.dest);
     }
     return copied;
 }
