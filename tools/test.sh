@@ -144,6 +144,8 @@ fuzz_all() {
             fuzz_xwd) seeds=(tests/fixtures/xwd) ;;
             # Each scene input runs server and module: fewer of them.
             fuzz_scene) seeds=(scenes) extra=(-dict=fuzz/scene.dict) runs=$((fuzz_runs / 4)) ;;
+            # Recorded sessions of Debian's clients, hand-made MSB-first streams.
+            fuzz_xserver) seeds=(fuzz/xserver_corpus) ;;
             *) seeds=() ;;
         esac
         [[ ${#seeds[@]} -gt 0 && -d "${seeds[0]}" ]] || seeds=()

@@ -58,18 +58,28 @@ std::vector<Client *> XServer::clients() const {
     return result;
 }
 
+Client *XServer::adopt(os::Connection connection) {
+    size_t slot = 1;
+    while (slot < clients_.size() && clients_[slot]) ++slot;
+    if (slot == clients_.size()) return nullptr;
+    clients_[slot] = std::make_unique<Client>(static_cast<int>(slot), std::move(connection));
+    // Nothing of the slot's last client carries over.
+    suspended_.erase(static_cast<int>(slot));
+    impervious_.erase(static_cast<int>(slot));
+    return clients_[slot].get();
+}
+
 void XServer::acceptClients(size_t listener) {
     for (;;) {
         os::Accepted a = listeners_.accept(listener);
         if (!a.fd) return;
-        size_t slot = 1;
-        while (slot < clients_.size() && clients_[slot]) ++slot;
-        if (slot == clients_.size()) continue;  // full: the connection closes at once
-        clients_[slot] = std::make_unique<Client>(static_cast<int>(slot), os::Connection(std::move(a.fd), a.local));
-        // Nothing of the slot's last client carries over.
-        suspended_.erase(static_cast<int>(slot));
-        impervious_.erase(static_cast<int>(slot));
+        adopt(os::Connection(std::move(a.fd), a.local));  // full: the connection closes at once
     }
+}
+
+void XServer::readFrom(Client &client) {
+    os::Connection &conn = client.connection();
+    if (!conn.fill(kMaxBufferedInput) && !conn.inputEnded()) client.markGone("connection failed");
 }
 
 void XServer::dispatch(Client &client, const Request &request) {
@@ -151,11 +161,12 @@ bool XServer::mayServe(const Client &client) const {
     return !grabber_ || grabber_ == index || !client.running() || impervious_.contains(index);
 }
 
-void XServer::serve(Client &client) {
+bool XServer::serve(Client &client) {
     for (int i = 0; i < kRequestsPerTurn && !client.gone(); ++i) {
-        if (!mayServe(client)) return;
-        if (!serveOne(client)) return;
+        if (!mayServe(client)) return false;
+        if (!serveOne(client)) return true;
     }
+    return false;
 }
 
 void XServer::setImpervious(Client &client, bool impervious) {
@@ -245,6 +256,33 @@ void XServer::reap() {
     }
 }
 
+void XServer::finishTurn() {
+    resumeDueClients();
+    // Serve every client with complete requests, one turn each.
+    std::vector<Client *> answered;  // shut their side, everything they sent served
+    unfinished_.clear();
+    for (auto &c : clients_) {
+        if (!c || c->gone()) continue;
+        if (!serve(*c)) unfinished_.push_back(c->index());
+        else if (c->connection().inputEnded()) answered.push_back(c.get());
+    }
+    for (auto &c : clients_)
+        if (c && !c->retained() && !c->connection().flush()) c->markGone("write failed");
+    // A client that shut its side of the connection (or closed it) after
+    // sending requests has them answered: it leaves once the last reply is
+    // written, or when writing fails.
+    for (Client *c : answered)
+        if (!c->connection().pendingOutput()) c->markGone("connection closed");
+    reap();
+    if (resetPending_) reset();
+}
+
+void XServer::serveReady() {
+    for (auto &c : clients_)
+        if (c && !c->retained() && !c->gone() && !c->connection().inputEnded()) readFrom(*c);
+    finishTurn();
+}
+
 int XServer::run() {
     auto nextFrame = std::chrono::steady_clock::now();
     std::vector<pollfd> fds;
@@ -261,12 +299,16 @@ int XServer::run() {
         bool workLeft = false;
         for (const auto &c : clients_) {
             if (!c || c->retained()) continue;
-            short events = POLLIN;
+            short events = c->connection().inputEnded() ? 0 : POLLIN;
             if (c->connection().pendingOutput()) events |= POLLOUT;
             fds.push_back({c->connection().fd(), events, 0});
             owners.push_back(c->index());
-            // Requests already buffered are served without waiting.
-            workLeft |= c->connection().input().size() >= 4 && mayServe(*c);
+        }
+        // Requests already buffered are served without waiting (half a
+        // request is not: the rest comes with a POLLIN).
+        for (int index : unfinished_) {
+            const Client *c = client(index);
+            workLeft |= c && !c->gone() && mayServe(*c);
         }
         int timeout = workLeft ? 0 : suspensionTimeout();
         if (hooks_.onFrame && !workLeft) {
@@ -293,24 +335,16 @@ int XServer::run() {
             } else if (owner <= -2) {
                 if (re & POLLIN) acceptClients(static_cast<size_t>(-2 - owner));
             } else if (Client *c = client(owner)) {
-                if (re & (POLLIN | POLLHUP | POLLERR)) {
-                    if (!c->connection().fill(kMaxBufferedInput)) {
-                        // What it sent before it closed is still served.
-                        while (!c->gone() && serveOne(*c)) {
-                        }
-                        c->markGone("connection closed");
-                    }
+                // Past the end of its input only a hang-up is news: the
+                // peer is gone both ways and nothing more reaches it.
+                if (c->connection().inputEnded()) {
+                    if (re & (POLLHUP | POLLERR)) c->markGone("connection closed");
+                } else if (re & (POLLIN | POLLHUP | POLLERR)) {
+                    readFrom(*c);
                 }
             }
         }
-        resumeDueClients();
-        // Serve every client with complete requests, one turn each.
-        for (auto &c : clients_)
-            if (c && !c->gone()) serve(*c);
-        for (auto &c : clients_)
-            if (c && !c->retained() && !c->connection().flush()) c->markGone("write failed");
-        reap();
-        if (resetPending_) reset();
+        finishTurn();
         if (hooks_.onCycleEnd) hooks_.onCycleEnd();
         if (hooks_.onFrame && std::chrono::steady_clock::now() >= nextFrame) {
             if (!hooks_.onFrame()) stopping_ = true;

@@ -45,6 +45,16 @@ public:
     // Serves clients until a stop signal or stop(); returns the exit status.
     int run();
     void stop() { stopping_ = true; }
+    // A connection made without the listeners (an in-process client, as a
+    // fuzz target makes on a socket pair): it takes the first free slot.
+    // Null when every slot is taken (the connection is closed).
+    Client *adopt(os::Connection connection);
+    // One turn of the loop without waiting: reads what every client's
+    // socket holds now, serves, writes and drops clients as run() does.
+    void serveReady();
+    // A new server generation now, as when the last client leaves (what
+    // retained clients left goes first).
+    void resetNow() { reset(); }
 
     // Server time in milliseconds, as X timestamps count it (wraps).
     uint32_t now() const;
@@ -100,7 +110,15 @@ public:
 private:
     XServer() = default;
     void acceptClients(size_t listener);
-    void serve(Client &client);
+    void readFrom(Client &client);
+    // Serves one turn of the client's requests; true when it has no
+    // complete request left.
+    bool serve(Client &client);
+    // After reading: serve, write, drop who left, reset when due.
+    void finishTurn();
+    // Clients whose last turn ended with complete requests still buffered
+    // (at the turn's bound, or held back by a grab or a suspension).
+    std::vector<int> unfinished_;
     bool serveOne(Client &client);  // one set-up or request; false when none is complete
     void dispatch(Client &client, const Request &request);
     void reap();

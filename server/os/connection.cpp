@@ -24,6 +24,7 @@ bool Connection::fill(size_t maxBuffered) {
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
         in_.resize(old);
+        inputEnded_ = n == 0;
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
     in_.resize(old + static_cast<size_t>(n));

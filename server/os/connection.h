@@ -19,8 +19,10 @@ public:
     bool local() const { return local_; }
 
     // Reads what the socket has, up to a bound on the buffered input.
-    // False when the peer closed the connection or it failed.
+    // False when the peer closed the connection (or shut its side: then
+    // inputEnded(), and what was read is still there) or it failed.
     bool fill(size_t maxBuffered);
+    bool inputEnded() const { return inputEnded_; }
     std::span<const uint8_t> input() const { return {in_.data() + inPos_, in_.size() - inPos_}; }
     void consume(size_t n);
 
@@ -35,6 +37,7 @@ public:
 private:
     UniqueFd fd_;
     bool local_;
+    bool inputEnded_ = false;
     std::vector<uint8_t> in_;
     size_t inPos_ = 0;
     std::vector<uint8_t> out_;
