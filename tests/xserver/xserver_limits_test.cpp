@@ -14,8 +14,6 @@
 
 namespace {
 
-using em8::test::kErrorPacket;
-using em8::test::kReplyPacket;
 using em8::test::RawClient;
 using em8::test::ServerProcess;
 using em8::test::SetupInfo;
@@ -29,33 +27,8 @@ using Connected = em8::test::ReadyClient;
 
 Connected connect(const ServerProcess &server) { return em8::test::connectReady(server.display()); }
 
-// What came back for the requests sent since the last round trip: the
-// sequence numbers of the errors of one code, and of any other error.
-struct Outcome {
-    std::vector<uint16_t> errors;  // sequence numbers
-    uint8_t firstCode = 0;
-    bool replied = false;
-};
-
-Outcome roundTrip(RawClient &c) {
-    xcb_get_input_focus_request_t q{};
-    q.major_opcode = XCB_GET_INPUT_FOCUS;
-    q.length = c.lengthOf(sizeof q);
-    c.send(q);
-    const uint16_t last = c.sequence();
-    Outcome out;
-    while (auto packet = c.receive(10000)) {
-        if ((*packet)[0] == kErrorPacket) {
-            auto e = RawClient::as<xcb_generic_error_t>(*packet);
-            if (out.errors.empty()) out.firstCode = e.error_code;
-            out.errors.push_back(c.wire(e.sequence));
-        } else if ((*packet)[0] == kReplyPacket && c.wire(RawClient::as<xcb_get_input_focus_reply_t>(*packet).sequence) == last) {
-            out.replied = true;
-            break;
-        }
-    }
-    return out;
-}
+using em8::test::Outcome;
+Outcome roundTrip(RawClient &c) { return em8::test::roundTripOutcome(c); }
 
 // One creation request of a kind, for a new id of the client.
 using Maker = void (*)(RawClient &, const SetupInfo &, uint32_t id);

@@ -4,21 +4,21 @@
 // a well-behaved client's windows where they were, their pixels unchanged.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <xcb/bigreq.h>
 
 #include <functional>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "support/raw_client.h"
 #include "support/server_process.h"
+#include "support/survivor.h"
 
 namespace {
 
 using em8::test::RawClient;
 using em8::test::ServerProcess;
+using em8::test::Survivor;
 
 // Bytes a misbehaving client sends; set-up first when afterSetUp.
 struct Abuse {
@@ -91,62 +91,6 @@ const Abuse kAbuses[] = {
     {"RequestLongerThanTheMaximum", true, [](const RawClient &c) { return header(c, XCB_NO_OPERATION, 0xffff); }, false},
     {"LengthZeroWithoutBigRequests", true, [](const RawClient &c) { return header(c, XCB_NO_OPERATION, 0); }, true},
     {"BigRequestFarPastTheMaximum", true, hugeBigRequest, true},
-};
-
-// A well-behaved client: a mapped window with a child of another colour.
-class Survivor {
-public:
-    explicit Survivor(const std::string &display) : dpy_(XOpenDisplay(display.c_str())) {
-        if (!dpy_) return;
-        const int s = DefaultScreen(dpy_);
-        window_ = XCreateSimpleWindow(dpy_, RootWindow(dpy_, s), 20, 10, 120, 90, 3, BlackPixel(dpy_, s),
-                                      WhitePixel(dpy_, s));
-        const Window child = XCreateSimpleWindow(dpy_, window_, 30, 20, 40, 30, 1, WhitePixel(dpy_, s),
-                                                 BlackPixel(dpy_, s));
-        XMapWindow(dpy_, child);
-        XMapWindow(dpy_, window_);
-        XSync(dpy_, False);
-        pixels_ = pixels();
-    }
-    ~Survivor() {
-        if (dpy_) XCloseDisplay(dpy_);
-    }
-    bool connected() const { return dpy_ != nullptr; }
-    // The window's pixels (border included, read from the root).
-    std::vector<unsigned long> pixels() const {
-        std::vector<unsigned long> out;
-        XImage *image = XGetImage(dpy_, DefaultRootWindow(dpy_), 20, 10, 126, 96, AllPlanes, ZPixmap);
-        if (!image) return out;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) out.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
-        return out;
-    }
-    // Still there, still viewable, still looking the same.
-    // White, black and the borders: a change of any shows.
-    bool patterned() const {
-        return std::set<unsigned long>(pixels_.begin(), pixels_.end()).size() >= 2;
-    }
-    void expectIntact() const {
-        XWindowAttributes a{};
-        ASSERT_TRUE(XGetWindowAttributes(dpy_, window_, &a));
-        EXPECT_EQ(a.map_state, IsViewable);
-        EXPECT_EQ(a.width, 120);
-        EXPECT_EQ(pixels(), pixels_);
-    }
-    int children() const {
-        Window root, parent, *kids = nullptr;
-        unsigned n = 0;
-        XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n);
-        if (kids) XFree(kids);
-        return static_cast<int>(n);
-    }
-    Display *display() const { return dpy_; }
-
-private:
-    Display *dpy_;
-    Window window_ = 0;
-    std::vector<unsigned long> pixels_;
 };
 
 class XserverRobust : public ::testing::TestWithParam<Abuse> {

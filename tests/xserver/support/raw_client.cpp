@@ -41,6 +41,8 @@ bool RawClient::sendBytes(const void *data, size_t size) {
     return true;
 }
 
+bool RawClient::shutdownWrite() { return ::shutdown(fd_, SHUT_WR) == 0; }
+
 bool RawClient::readExactly(void *data, size_t size, int timeoutMs) {
     auto *p = static_cast<uint8_t *>(data);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -159,6 +161,29 @@ ReadyClient connectReady(int display, bool msbFirst) {
     std::string error;
     if (ready.client && !ready.client->setUp(ready.info, error)) ready.client.reset();
     return ready;
+}
+
+Outcome roundTripOutcome(RawClient &c, int timeoutMs) {
+    xcb_get_input_focus_request_t q{};
+    q.major_opcode = XCB_GET_INPUT_FOCUS;
+    q.length = c.lengthOf(sizeof q);
+    c.send(q);
+    const uint16_t last = c.sequence();
+    Outcome out;
+    while (auto packet = c.receive(timeoutMs)) {
+        if ((*packet)[0] == kErrorPacket) {
+            auto e = RawClient::as<xcb_generic_error_t>(*packet);
+            if (out.errors.empty()) out.firstCode = e.error_code;
+            out.errors.push_back(c.wire(e.sequence));
+            out.codes.push_back(e.error_code);
+            out.badValues.push_back(c.wire(e.resource_id));
+        } else if ((*packet)[0] == kReplyPacket &&
+                   c.wire(RawClient::as<xcb_get_input_focus_reply_t>(*packet).sequence) == last) {
+            out.replied = true;
+            break;
+        }
+    }
+    return out;
 }
 
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words) {

@@ -59,6 +59,9 @@ public:
     uint32_t newId() { return info_.resourceIdBase | ++lastId_; }
 
     bool sendBytes(const void *data, size_t size);
+    // Shuts this side of the connection: the server sees the end of the
+    // requests while its replies can still come back.
+    bool shutdownWrite();
     template <class T>
     bool send(const T &fixed, const std::vector<uint8_t> &tail = {}) {
         std::vector<uint8_t> bytes(sizeof fixed);
@@ -78,6 +81,8 @@ public:
     }
     // The length field of a request of size bytes, in this order.
     uint16_t lengthOf(size_t size) const { return wire(static_cast<uint16_t>((size + 3) / 4)); }
+    // Requests sent as bytes (sendBytes) count towards the sequence.
+    void countRequests(uint16_t n) { sequence_ = static_cast<uint16_t>(sequence_ + n); }
     // The sequence number of the last request sent.
     uint16_t sequence() const { return sequence_; }
 
@@ -117,6 +122,18 @@ struct ReadyClient {
     RawClient *operator->() const { return client.get(); }
 };
 ReadyClient connectReady(int display, bool msbFirst = false);
+
+// What came back for the requests sent since the last round trip: the
+// errors (sequence numbers, codes, bad values, in order) up to the reply to
+// the GetInputFocus that ends it.
+struct Outcome {
+    std::vector<uint16_t> errors;  // sequence numbers
+    std::vector<uint8_t> codes;
+    std::vector<uint32_t> badValues;
+    uint8_t firstCode = 0;
+    bool replied = false;
+};
+Outcome roundTripOutcome(RawClient &c, int timeoutMs = 10000);
 
 // 32-bit words as the bytes of a list in a client's order.
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words);
