@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,6 +44,10 @@ public:
     uint16_t sequence() const { return sequence_; }
     void nextRequest() { ++sequence_; }
 
+    // Atoms this client added to the server's table.
+    std::size_t atomsMade() const { return atomsMade_; }
+    void countAtomMade() { ++atomsMade_; }
+
     CloseDown closeDownMode() const { return closeDown_; }
     void setCloseDownMode(CloseDown mode) { closeDown_ = mode; }
 
@@ -72,6 +77,7 @@ private:
     bool retained_ = false;
     bool bigRequests_ = false;
     uint16_t sequence_ = 0;
+    std::size_t atomsMade_ = 0;
     CloseDown closeDown_ = CloseDown::Destroy;
     std::string goneReason_;
 };

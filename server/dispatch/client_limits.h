@@ -19,6 +19,12 @@ struct ClientLimits {
     static constexpr std::size_t kColormaps = 1024;
     static constexpr std::size_t kFonts = 1024;
     static constexpr std::size_t kCursors = 4096;
+    // Not resources, but as much theirs to flood: atoms a client may add
+    // to the server's table (atoms last until the server resets),
+    // properties on one window, passive grabs a client may hold.
+    static constexpr std::size_t kAtoms = 16384;
+    static constexpr std::size_t kPropertiesPerWindow = 1024;
+    static constexpr std::size_t kPassiveGrabs = 4096;
     // Pixel storage of pixmaps: one client's, and all of the server's
     // (frame buffers included).
     static constexpr std::size_t kPixmapBytes = std::size_t{256} << 20;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dispatch/client_limits.h"
 #include "dispatch/device_requests.h"
 #include "dispatch/input.h"
 #include "dispatch/input_core.h"
@@ -153,21 +154,29 @@ uint16_t checkModifiers(uint16_t m) {
 
 bool overlaps(uint32_t a, uint32_t b, uint32_t any) { return a == any || b == any || a == b; }
 
-void removePassiveGrabs(int client, uint32_t window, bool keyboardGrab, uint8_t detail, uint16_t modifiers) {
-    std::erase_if(passiveGrabs(), [&](const PassiveGrab &o) {
+auto passiveGrabMatch(int client, uint32_t window, bool keyboardGrab, uint8_t detail, uint16_t modifiers) {
+    return [=](const PassiveGrab &o) {
         return o.client == client && o.window == window && o.keyboard == keyboardGrab &&
                (detail == kAnyDetail || o.detail == detail) && (modifiers == kAnyModifier || o.modifiers == modifiers);
-    });
+    };
+}
+
+void removePassiveGrabs(int client, uint32_t window, bool keyboardGrab, uint8_t detail, uint16_t modifiers) {
+    std::erase_if(passiveGrabs(), passiveGrabMatch(client, window, keyboardGrab, detail, modifiers));
 }
 
 // Another client's grab of an overlapping combination is BadAccess; the
-// client's own grabs of the same combination are replaced.
+// client's own grabs of the same combination are replaced.  Past the
+// client's bound a new one is BadAlloc.
 void addPassiveGrab(const PassiveGrab &g) {
     auto &all = passiveGrabs();
     for (const PassiveGrab &o : all)
         if (o.client != g.client && o.window == g.window && o.keyboard == g.keyboard &&
             overlaps(o.detail, g.detail, kAnyDetail) && overlaps(o.modifiers, g.modifiers, kAnyModifier))
             badAccess();
+    const auto held = std::ranges::count_if(all, [&](const PassiveGrab &o) { return o.client == g.client; });
+    const auto replaced = std::ranges::count_if(all, passiveGrabMatch(g.client, g.window, g.keyboard, g.detail, g.modifiers));
+    if (static_cast<std::size_t>(held - replaced) >= ClientLimits::kPassiveGrabs) badAlloc();
     removePassiveGrabs(g.client, g.window, g.keyboard, g.detail, g.modifiers);
     all.push_back(g);
 }

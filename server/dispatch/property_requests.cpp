@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dispatch/client_limits.h"
 #include "dispatch/events.h"
 #include "dispatch/input.h"
 #include "dispatch/reply.h"
@@ -53,8 +54,13 @@ void internAtom(Client &c, const Request &r) {
     r.requireSize(sizeof q + n);
     if (q.only_if_exists > 1) badValue(q.only_if_exists);
     const std::string_view name = r.string(sizeof q, n);
-    const Atom atom = q.only_if_exists ? server::FindAtom(name) : server::InternAtom(name);
-    if (!atom && !q.only_if_exists) badAlloc();
+    Atom atom = server::FindAtom(name);
+    if (!atom && !q.only_if_exists) {
+        if (c.atomsMade() >= ClientLimits::kAtoms) badAlloc();
+        atom = server::InternAtom(name);
+        if (!atom) badAlloc();
+        c.countAtomMade();
+    }
     xcb_intern_atom_reply_t rep{};
     rep.atom = c.order()(atom);
     sendReply(c, rep);
@@ -83,6 +89,9 @@ void changeProperty(Client &, const Request &r) {
     WindowPtr pWin = lookupWindow(r.order()(q.window));
     const Atom name = checkAtom(r.order()(q.property));
     const Atom type = checkAtom(r.order()(q.type));
+    if (!server::FindProperty(pWin, name) &&
+        server::ListProperties(pWin).size() >= ClientLimits::kPropertiesPerWindow)
+        badAlloc();
     auto in = r.bytes(sizeof q, static_cast<size_t>(bytes));
     std::vector<uint8_t> data(in.begin(), in.end());
     swapValues(data, q.format, r.order());

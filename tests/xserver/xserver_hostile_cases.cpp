@@ -149,4 +149,24 @@ CaseOutcome HostileServers::run(const HostileCase &hostile, bool onXvfb) {
     return out;
 }
 
+void HostileCaseTest::SetUpTestSuite() {
+    std::string error;
+    servers_ = HostileServers::start(error);
+    if (!servers_) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+void HostileCaseTest::expectAnsweredAsOnXvfb() {
+    ASSERT_TRUE(servers_);
+    const HostileCase &hostile = GetParam();
+    const auto xvfb = servers_->run(hostile, true);
+    const auto xem8 = servers_->run(hostile, false);
+    EXPECT_FALSE(xvfb.codes.empty()) << "Xvfb took it without an error: " << describe(xvfb);
+    CaseOutcome expected = xvfb;
+    if (hostile.protocolValue)
+        for (auto &v : expected.values) v = hostile.protocolValue;
+    EXPECT_EQ(xem8, expected) << "Xem8: " << describe(xem8) << "\nXvfb: " << describe(xvfb);
+    EXPECT_TRUE(servers_->alive());
+    servers_->survivor().expectIntact();
+}
+
 }  // namespace em8::test

@@ -6,6 +6,7 @@
 // its window and pixels through all of it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <xcb/xproto.h>
 
 #include <cstdint>
@@ -51,6 +52,9 @@ std::vector<uint8_t> withId(const RawClient &c, uint8_t opcode, uint32_t id);
 struct HostileCase {
     const char *name;
     std::function<std::vector<uint8_t>(const RawClient &, const Resources &)> bytes;
+    // The bad value Xem8 must name where Xvfb names none (0: a GC's value
+    // list), as the protocol has the error carry the id; else as on Xvfb.
+    const char *protocolValue = nullptr;
 };
 
 // What a case brought back, comparable across servers.
@@ -74,6 +78,17 @@ public:
 private:
     std::unique_ptr<ServerProcess> xem8_, xvfb_;
     std::unique_ptr<Survivor> survivor_;
+};
+
+// A suite of cases on one Xem8 and one Xvfb.
+class HostileCaseTest : public ::testing::TestWithParam<HostileCase> {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite() { servers_.reset(); }
+    // The case on both: an error on Xvfb, the same outcome on Xem8, the
+    // server alive and the survivor intact.
+    void expectAnsweredAsOnXvfb();
+    static inline std::unique_ptr<HostileServers> servers_;
 };
 
 }  // namespace em8::test

@@ -11,7 +11,6 @@
 namespace {
 
 using em8::test::HostileCase;
-using em8::test::HostileServers;
 using em8::test::RawClient;
 using em8::test::request;
 using em8::test::Resources;
@@ -267,27 +266,9 @@ const HostileCase kCases[] = {
      }},
 };
 
-class XserverHostileLengths : public ::testing::TestWithParam<HostileCase> {
-protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        servers_ = HostileServers::start(error);
-        if (!servers_) std::fprintf(stderr, "%s\n", error.c_str());
-    }
-    static void TearDownTestSuite() { servers_.reset(); }
-    static inline std::unique_ptr<HostileServers> servers_;
-};
+class XserverHostileLengths : public em8::test::HostileCaseTest {};
 
-TEST_P(XserverHostileLengths, AnsweredAsXvfbAnswersAndTheOthersAreIntact) {
-    ASSERT_TRUE(servers_);
-    const HostileCase &hostile = GetParam();
-    const auto xvfb = servers_->run(hostile, true);
-    const auto xem8 = servers_->run(hostile, false);
-    EXPECT_FALSE(xvfb.codes.empty()) << "Xvfb took it without an error: " << describe(xvfb);
-    EXPECT_EQ(xem8, xvfb) << "Xem8: " << describe(xem8) << "\nXvfb: " << describe(xvfb);
-    EXPECT_TRUE(servers_->alive());
-    servers_->survivor().expectIntact();
-}
+TEST_P(XserverHostileLengths, AnsweredAsXvfbAnswersAndTheOthersAreIntact) { expectAnsweredAsOnXvfb(); }
 
 INSTANTIATE_TEST_SUITE_P(Lies, XserverHostileLengths, ::testing::ValuesIn(kCases),
                          [](const auto &p) { return std::string(p.param.name); });

@@ -93,46 +93,7 @@ const Abuse kAbuses[] = {
     {"BigRequestFarPastTheMaximum", true, hugeBigRequest, true},
 };
 
-class XserverRobust : public ::testing::TestWithParam<Abuse> {
-protected:
-    void SetUp() override {
-        std::string error;
-        server_ = ServerProcess::start(em8::test::xem8Program(), {"-screen", "0", "200x150"}, error);
-        ASSERT_TRUE(server_) << error;
-        survivor_ = std::make_unique<Survivor>(server_->displayName());
-        ASSERT_TRUE(survivor_->connected());
-        ASSERT_TRUE(survivor_->patterned());
-    }
-    void TearDown() override {
-        if (!server_) return;
-        EXPECT_TRUE(server_->alive()) << "the server died";
-        survivor_.reset();
-    }
-    std::unique_ptr<ServerProcess> server_;
-    std::unique_ptr<Survivor> survivor_;
-};
-
-// Asks for BIG-REQUESTS the way Xlib does: QueryExtension, then Enable.
-void enableBigRequests(RawClient &c) {
-    const std::string name = "BIG-REQUESTS";
-    xcb_query_extension_request_t q{};
-    q.major_opcode = XCB_QUERY_EXTENSION;
-    q.name_len = c.wire(static_cast<uint16_t>(name.size()));
-    q.length = c.lengthOf(sizeof q + name.size());
-    c.send(q, em8::test::paddedString(name));
-    auto rep = c.receive();
-    ASSERT_TRUE(rep);
-    const auto ext = RawClient::as<xcb_query_extension_reply_t>(*rep);
-    ASSERT_TRUE(ext.present);
-    xcb_big_requests_enable_request_t e{};
-    e.major_opcode = ext.major_opcode;
-    e.minor_opcode = XCB_BIG_REQUESTS_ENABLE;
-    e.length = c.lengthOf(sizeof e);
-    c.send(e);
-    auto enabled = c.receive();
-    ASSERT_TRUE(enabled);
-    EXPECT_EQ((*enabled)[0], em8::test::kReplyPacket);
-}
+class XserverRobust : public em8::test::ServerWithSurvivor, public ::testing::WithParamInterface<Abuse> {};
 
 TEST_P(XserverRobust, OtherClientsAreUnharmed) {
     const Abuse &abuse = GetParam();
@@ -142,7 +103,9 @@ TEST_P(XserverRobust, OtherClientsAreUnharmed) {
         em8::test::SetupInfo info;
         std::string error;
         ASSERT_TRUE(client->setUp(info, error)) << error;
-        if (std::string(abuse.name).starts_with("BigRequest")) enableBigRequests(*client);
+        if (std::string(abuse.name).starts_with("BigRequest")) {
+            ASSERT_GT(em8::test::enableBigRequests(*client), 0u);
+        }
     }
     const auto bytes = abuse.bytes(*client);
     client->sendBytes(bytes.data(), bytes.size());  // may fail: the server can drop it midway

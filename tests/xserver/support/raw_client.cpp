@@ -1,5 +1,7 @@
 #include "support/raw_client.h"
 
+#include <xcb/bigreq.h>
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -184,6 +186,26 @@ Outcome roundTripOutcome(RawClient &c, int timeoutMs) {
         }
     }
     return out;
+}
+
+uint32_t enableBigRequests(RawClient &c) {
+    const std::string name = "BIG-REQUESTS";
+    xcb_query_extension_request_t q{};
+    q.major_opcode = XCB_QUERY_EXTENSION;
+    q.name_len = c.wire(static_cast<uint16_t>(name.size()));
+    q.length = c.lengthOf(sizeof q + name.size());
+    c.send(q, em8::test::paddedString(name));
+    auto rep = c.receive();
+    if (!rep) return 0;
+    const auto ext = RawClient::as<xcb_query_extension_reply_t>(*rep);
+    xcb_big_requests_enable_request_t e{};
+    e.major_opcode = ext.major_opcode;
+    e.minor_opcode = XCB_BIG_REQUESTS_ENABLE;
+    e.length = c.lengthOf(sizeof e);
+    c.send(e);
+    auto enabled = c.receive();
+    if (!enabled) return 0;
+    return c.wire(RawClient::as<xcb_big_requests_enable_reply_t>(*enabled).maximum_request_length);
 }
 
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words) {

@@ -135,6 +135,10 @@ struct Outcome {
 };
 Outcome roundTripOutcome(RawClient &c, int timeoutMs = 10000);
 
+// BIG-REQUESTS enabled as Xlib enables it (QueryExtension, then Enable):
+// the maximum request length it announces, 0 when it failed.
+uint32_t enableBigRequests(RawClient &c);
+
 // 32-bit words as the bytes of a list in a client's order.
 std::vector<uint8_t> wireWords(const RawClient &c, const std::vector<uint32_t> &words);
 // A string padded to a multiple of 4.

@@ -53,4 +53,19 @@ int Survivor::children() const {
     return static_cast<int>(n);
 }
 
+void ServerWithSurvivor::SetUp() {
+    std::string error;
+    server_ = ServerProcess::start(xem8Program(), {"-screen", "0", "200x150"}, error);
+    ASSERT_TRUE(server_) << error;
+    survivor_ = std::make_unique<Survivor>(server_->displayName());
+    ASSERT_TRUE(survivor_->connected());
+    ASSERT_TRUE(survivor_->patterned());
+}
+
+void ServerWithSurvivor::TearDown() {
+    if (!server_) return;
+    EXPECT_TRUE(server_->alive()) << "the server died";
+    if (survivor_) survivor_->expectIntact();
+}
+
 }  // namespace em8::test

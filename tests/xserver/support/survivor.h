@@ -4,10 +4,14 @@
 // its size and every pixel unchanged.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/server_process.h"
 
 namespace em8::test {
 
@@ -34,6 +38,16 @@ private:
     Display *dpy_;
     Window window_ = 0;
     std::vector<unsigned long> pixels_;
+};
+
+// A test with its own Xem8 (200x150) and the survivor on it; at the end the
+// server must be alive and the survivor intact.
+class ServerWithSurvivor : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<Survivor> survivor_;
 };
 
 }  // namespace em8::test
