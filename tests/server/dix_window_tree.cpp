@@ -17,6 +17,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,7 +194,11 @@ protected:
 
     // Applies a request to server and model and checks everything.
     template <class Request, class ModelChange>
-    void request(const std::string &what, Request &&req, ModelChange &&change, const Moved &moved = {}) {
+    void request(const std::string &what, Request &&req, ModelChange &&change) {
+        request(what, std::forward<Request>(req), std::forward<ModelChange>(change), Moved{});
+    }
+    template <class Request, class ModelChange>
+    void request(const std::string &what, Request &&req, ModelChange &&change, const Moved &moved) {
         if (verbose) std::printf("  %s\n", what.c_str());
         SCOPED_TRACE(what);
         const Image<Owner> before = model.owners();

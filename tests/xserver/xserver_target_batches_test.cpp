@@ -286,6 +286,7 @@ TEST_P(TargetBatches, TargetIsTheTranslationOfTheScreenAfterEveryBatch) {
             << "after batch " << seed << ":\n"
             << out;
     }
+    XFreeGC(dpy, scene.gc);
     XCloseDisplay(dpy);
     std::remove(shot.c_str());
 }
