@@ -104,7 +104,9 @@ std::unique_ptr<HostileServers> HostileServers::start(std::string &error) {
         error = "Xvfb is not installed";
         return nullptr;
     }
-    s->xvfb_ = ServerProcess::start(xvfbProgram(), {"-screen", "0", "200x150x8", "-nolisten", "tcp"}, error);
+    // -noreset: no client stays on it between cases, and a reset would
+    // refuse the next one while it lasts.
+    s->xvfb_ = ServerProcess::start(xvfbProgram(), {"-screen", "0", "200x150x8", "-nolisten", "tcp", "-noreset"}, error);
     if (!s->xvfb_) return nullptr;
     s->survivor_ = std::make_unique<Survivor>(s->xem8_->displayName());
     if (!s->survivor_->connected() || !s->survivor_->patterned()) {
