@@ -122,6 +122,9 @@ std::vector<XID> ResourceIDsIn(XID base, XID mask) {
 void resetResources() {
     table().clear();
     counts() = OwnerCounts{};
+    // Every generation hands out the same ids (the root's among them), as
+    // X servers do: nothing of the last one is left to collide with.
+    nextID = kFirstID;
 }
 
 std::size_t ResourcesOwned(XID owner, RESTYPE type) {
