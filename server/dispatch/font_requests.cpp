@@ -29,7 +29,7 @@ constexpr std::size_t kMaxListedName = 255;
 
 // A FONTABLE: a font, or the font a GC holds.
 FontPtr lookupFontable(uint32_t id) {
-    auto r = server::LookupResource(id);
+    auto r = lookupVisible(id);
     if (r && r->type == RT_FONT) return static_cast<FontPtr>(r->value);
     if (r && r->type == RT_GC) return static_cast<GCPtr>(r->value)->font;
     fail(XCB_FONT, id);

@@ -15,12 +15,18 @@ std::array<ResourceFreer, 32> &freers() {
 
 }  // namespace
 
+std::optional<server::ResourceEntry> lookupVisible(uint32_t id) {
+    auto r = server::LookupResource(id);
+    if (r && server::ResourceOwnerOf(id) == 0 && (r->type == RT_PIXMAP || r->type == RT_GC)) return std::nullopt;
+    return r;
+}
+
 void checkNewID(const Client &client, uint32_t id) {
     if (!client.owns(id) || id == 0 || server::LookupResource(id)) badIDChoice(id);
 }
 
 void *lookupTyped(uint32_t id, RESTYPE type, uint8_t error) {
-    auto r = server::LookupResource(id);
+    auto r = lookupVisible(id);
     if (!r || r->type != type) fail(error, id);
     return r->value;
 }
@@ -33,7 +39,7 @@ ColormapPtr lookupColormap(uint32_t id) {
 }
 
 DrawablePtr lookupDrawable(uint32_t id) {
-    auto r = server::LookupResource(id);
+    auto r = lookupVisible(id);
     if (!r || (r->type != RT_WINDOW && r->type != RT_PIXMAP)) fail(XCB_DRAWABLE, id);
     return static_cast<DrawablePtr>(r->value);
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "dispatch/client.h"
 #include "host/services.h"
+#include "server.h"
 
 namespace em8::dispatch {
 
@@ -21,6 +23,12 @@ void checkNewID(const Client &client, uint32_t id, RESTYPE type);
 // BadAlloc, before anything is allocated, when a pixmap of this size would
 // take the client's (or the server's) pixmap storage past its limit.
 void checkPixmapBudget(const Client &client, int width, int height, int depth);
+
+// A resource as clients may name it: the server's own pixmaps and GCs (the
+// frame buffers, the 24-bit targets and their GCs, pixmaps a client freed
+// while something still held them) are no client's to name, so they are
+// not found; its roots and default colormaps are.
+std::optional<server::ResourceEntry> lookupVisible(uint32_t id);
 
 WindowPtr lookupWindow(uint32_t id);       // BadWindow
 DrawablePtr lookupDrawable(uint32_t id);   // a window or pixmap; BadDrawable

@@ -20,6 +20,8 @@ using Bytes = std::vector<uint8_t>;
 
 // An id in the range of a client that does not exist.
 constexpr uint32_t kNobodys = 0x1fe00123;
+// The first of the ids Xem8 gives its own objects (server/dix/resources.cpp).
+constexpr uint32_t kServersFirst = 0x00100000;
 
 Bytes createWindow(const RawClient &c, const Resources &r, uint32_t parent, uint32_t mask, uint32_t value) {
     xcb_create_window_request_t q{};
@@ -190,6 +192,27 @@ const HostileCase kCases[] = {
     ONE_ID("DefaultColormapAsWindowToMap", XCB_MAP_WINDOW, defaultColormap),
     ONE_ID("RootAsGCToFree", XCB_FREE_GC, root),
     {"IdZeroAsAWindowToMap", [](const RawClient &c, const Resources &) { return withId(c, XCB_MAP_WINDOW, 0); }},
+    // Xem8's own pixmaps and GCs (the frame buffer, the 24-bit target and
+    // its GC sit just above the server's first id) are nobody's to name.
+    {"TheServersOwnPixmapsAndGCs", [](const RawClient &c, const Resources &r) {
+         Bytes b;
+         auto add = [&b](const Bytes &more) { b.insert(b.end(), more.begin(), more.end()); };
+         for (uint32_t id = kServersFirst + 1; id < kServersFirst + 9; ++id) {
+             xcb_get_image_request_t q{};
+             q.major_opcode = XCB_GET_IMAGE;
+             q.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+             q.drawable = c.wire(id);
+             q.width = c.wire<uint16_t>(8);
+             q.height = c.wire<uint16_t>(4);
+             q.plane_mask = c.wire(~0u);
+             add(request(c, q));
+             add(polyPoint(c, id, r.gc));
+             add(polyPoint(c, r.pixmap, id));
+             add(withId(c, XCB_FREE_PIXMAP, id));
+             add(withId(c, XCB_FREE_GC, id));
+         }
+         return b;
+     }},
     // Several in a row, each with its own error.
     {"ThreeWrongIdsInARow", [](const RawClient &c, const Resources &r) {
          Bytes b = withId(c, XCB_MAP_WINDOW, r.gc);
