@@ -125,7 +125,10 @@ std::unique_ptr<Desktop> openDesktop(const std::vector<std::string> &xem8Args, s
     setenv("DISPLAY", d->host->displayName().c_str(), 1);
     std::vector<std::string> args = {"-output", "window", "-noreset"};
     args.insert(args.end(), xem8Args.begin(), xem8Args.end());
+    // Under LeakSanitizer: SDL's D-Bus buffer is not Xem8's to free.
+    setenv("LSAN_OPTIONS", "suppressions=" EM8_SOURCE_DIR "/tests/xserver/desktop_window.supp", 1);
     d->xem8 = ServerProcess::start(em8::test::xem8Program(), args, error);
+    unsetenv("LSAN_OPTIONS");
     unsetenv("DISPLAY");
     if (!d->xem8) return nullptr;
     d->desktop = XOpenDisplay(d->host->displayName().c_str());
