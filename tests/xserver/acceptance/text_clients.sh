@@ -53,49 +53,8 @@ faketime_lib=$(compgen -G '/usr/lib/*/faketime/libfaketime.so.1' | head -n1)
 [[ -n $work ]] || work=$(mktemp -d /tmp/xem8-text.XXXXXX)
 mkdir -p "$work"
 
-server_pids=() client_pids=()
-stop_all() {
-    local p
-    for p in "${client_pids[@]}" "${server_pids[@]}"; do kill "$p" 2>/dev/null; done
-    for p in "${client_pids[@]}" "${server_pids[@]}"; do wait "$p" 2>/dev/null; done
-    client_pids=() server_pids=()
-}
-trap stop_all EXIT
-
-# start_server NAME PROGRAM ARGS...: on a free display; sets display and pid.
-start_server() {
-    local name=$1 program=$2
-    shift 2
-    local fdfile=$work/$name.displayfd i
-    : >"$fdfile"
-    env -u DISPLAY "$program" "$@" -displayfd 3 3>"$fdfile" >"$work/$name.log" 2>&1 &
-    pid=$!
-    server_pids+=("$pid")
-    for ((i = 0; i < 200; ++i)); do
-        [[ -s $fdfile ]] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    display=:$(head -n1 "$fdfile")
-    [[ $display != : ]]
-}
-
-launch() {
-    "$@" >>"$work/clients.log" 2>&1 &
-    client_pids+=("$!")
-}
-run() {
-    "$@" >>"$work/clients.log" 2>&1 || failures+=("$* failed (exit $?)")
-}
-# until the root has a mapped child: the screen is compared only then.
-wait_for_window() {
-    local i
-    for i in $(seq 100); do
-        [[ $(xwininfo -root -children 2>/dev/null | grep -c '^ *0x') -ge 1 ]] && return 0
-        sleep 0.05
-    done
-    failures+=("no window appeared")
-}
+# shellcheck source=processes.sh
+source "$here/processes.sh"
 
 # --- the cases: each runs on $DISPLAY; kind=screen compares pixels (exact=0:
 # differences are reported only),
@@ -191,7 +150,7 @@ run_case() {
         out=$work/$name.$side.txt exact=1
         "case_$name"
         if [[ $kind == screen ]]; then
-            wait_for_window
+            wait_for_windows 1
             "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
             local p
             for p in "${client_pids[@]}"; do kill -0 "$p" 2>/dev/null || failures+=("$side: a client exited early"); done
@@ -204,7 +163,8 @@ run_case() {
         if [[ $kind == screen ]]; then compare_screens; else compare_listings; fi
     fi
     kill -0 "$xem8_pid" 2>/dev/null || failures+=("Xem8 exited")
-    stop_all
+    stop_clients
+    stop_servers
     local f
     for f in "${failures[@]}"; do echo "  FAILED: $f"; done
     [[ ${#failures[@]} -eq 0 || ! -s $work/clients.log ]] || sed 's/^/    | /' "$work/clients.log" | tail -n 15
