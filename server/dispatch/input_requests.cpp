@@ -96,11 +96,18 @@ void grabPointer(Client &c, const Request &r) {
     sendReply(c, rep);
 }
 
-void ungrabPointer(Client &c, const Request &r) {
-    auto q = r.fixed<xcb_ungrab_pointer_request_t>();
+// UngrabPointer and UngrabKeyboard: the client's own active grab of the
+// device ends, unless the time is older than the grab.
+template <class UngrabRequest>
+void ungrab(Client &c, const Request &r, Device &device, void (*release)()) {
+    auto q = r.fixed<UngrabRequest>();
     r.requireSize(sizeof q);
     uint32_t time = r.order()(q.time);
-    if (pointerDev().grab.client == c.index() && timeAcceptable(time, pointerDev().grabTime)) releasePointerGrab();
+    if (device.grab.client == c.index() && timeAcceptable(time, device.grabTime)) release();
+}
+
+void ungrabPointer(Client &c, const Request &r) {
+    ungrab<xcb_ungrab_pointer_request_t>(c, r, pointerDev(), releasePointerGrab);
 }
 
 void changeActivePointerGrab(Client &c, const Request &r) {
@@ -141,10 +148,7 @@ void grabKeyboard(Client &c, const Request &r) {
 }
 
 void ungrabKeyboard(Client &c, const Request &r) {
-    auto q = r.fixed<xcb_ungrab_keyboard_request_t>();
-    r.requireSize(sizeof q);
-    uint32_t time = r.order()(q.time);
-    if (keyboardDev().grab.client == c.index() && timeAcceptable(time, keyboardDev().grabTime)) releaseKeyboardGrab();
+    ungrab<xcb_ungrab_keyboard_request_t>(c, r, keyboardDev(), releaseKeyboardGrab);
 }
 
 uint16_t checkModifiers(uint16_t m) {
