@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <ostream>
 
@@ -74,6 +76,20 @@ void RatioReporter::Finalize() {
         out << '\n';
     }
     out.flush();
+}
+
+CountOptions parseCountOptions(int argc, char **argv) {
+    CountOptions o;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--em8_count=", 12) == 0)
+            o.count = argv[i] + 12;
+        else if (std::strncmp(argv[i], "--em8_reps=", 11) == 0)
+            o.reps = std::atol(argv[i] + 11);
+        else
+            o.rest.push_back(argv[i]);
+    }
+    if (o.reps < 1) o.reps = 1;
+    return o;
 }
 
 }  // namespace em8::bench

@@ -30,4 +30,14 @@ private:
 // Sets the items processed: pixels.
 void countPixels(benchmark::State &state, std::int64_t pixelsPerIteration);
 
+// The count mode of a benchmark program, for callgrind: --em8_count=CASE
+// runs one case --em8_reps times outside Google Benchmark.  The other
+// arguments are left for Google Benchmark.
+struct CountOptions {
+    std::string count;  // empty: no count mode
+    long reps = 10;
+    std::vector<char *> rest;
+};
+CountOptions parseCountOptions(int argc, char **argv);
+
 }  // namespace em8::bench

@@ -78,18 +78,9 @@ int countMode(const std::string &which, long reps) {
 
 int main(int argc, char **argv) {
     using namespace em8::bench;
-    std::string count;
-    long reps = 10;
-    std::vector<char *> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--em8_count=", 12) == 0)
-            count = argv[i] + 12;
-        else if (std::strncmp(argv[i], "--em8_reps=", 11) == 0)
-            reps = std::atol(argv[i] + 11);
-        else
-            rest.push_back(argv[i]);
-    }
-    if (!count.empty()) return countMode(count, reps > 0 ? reps : 1);
+    CountOptions options = parseCountOptions(argc, argv);
+    if (!options.count.empty()) return countMode(options.count, options.reps);
+    std::vector<char *> &rest = options.rest;
 
     static std::vector<std::unique_ptr<Prepared>> prepared;
     for (const TranslateCase &c : translateCases()) {
