@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mi/arc_geometry.h"
+#include "mi/draw_budget.h"
 
 namespace em8::draw {
 namespace {
@@ -62,6 +63,7 @@ void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
             cov.addRun(row, x1, x2);
             continue;
         }
+        if (!chargeWork(x2 - x1)) return;  // each pixel tested against the slice
         long runStart = x1;
         bool in = false;
         for (long x = x1; x < x2; ++x) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mi/draw_budget.h"
 #include "mi/draw_work.h"
 
 namespace em8::draw {
@@ -76,6 +77,7 @@ void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Co
     std::vector<Crossing> xs;
     std::size_t next = 0;
     for (long row = firstRow; row < endRow; ++row) {
+        if (!chargeWork(1 + static_cast<std::int64_t>(active.size()))) break;
         double yc = static_cast<double>(row);
         double reach = yc + kOnCentre;
         while (next < edges.size() && edges[next].y0 <= reach) active.push_back(&edges[next++]);
@@ -124,6 +126,7 @@ void scanDisc(double cx, double cy, double r, Coverage &cov) {
     ++drawWork().pieces;
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(cy - r));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(cy + r) + 1);
+    if (!chargeWork(std::max(0L, endRow - firstRow))) return;
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - cy;
         ColumnRun run = ellipseRow(cx, r, 1 - (dy / r) * (dy / r), dy < 0);

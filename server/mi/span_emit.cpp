@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "mi/draw_budget.h"
 #include "mi/draw_work.h"
 #include "observe/journal.h"
 
@@ -86,7 +87,7 @@ void Coverage::addRun(long y, long x1, long x2) {
     if (saturated_ || y < clip_.y1 || y >= clip_.y2) return;
     x1 = std::max(x1, clip_.x1);
     x2 = std::min(x2, clip_.x2);
-    if (x1 >= x2) return;
+    if (x1 >= x2 || !chargeWork(1)) return;
     runs_.push_back({static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2)});
     if (overlaps_ == Overlaps::drawOnce && runs_.size() >= std::max(kFirstMerge, 2 * mergedCount_))
         compact();

@@ -14,6 +14,7 @@
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
+#include "mi/draw_budget.h"
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
 
@@ -128,7 +129,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     Coverage cov(clip);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
-        if (!mayTouch(g, width + 2, clip)) continue;
+        if (!mayTouch(g, width + 2, clip) || !chargeWork(arcWork(parcs[i].width, parcs[i].height))) continue;
         if (!dashed && (g.rx == 0 || g.ry == 0)) {
             addFlatArc(g, width / 2, pGC->capStyle, cov);
             continue;

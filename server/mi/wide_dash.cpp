@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "mi/draw_budget.h"
 #include "mi/draw_work.h"
 #include "mi/wide_line.h"
 #include "mi/zero_dash.h"
@@ -179,7 +180,7 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
         paint.paint(piece, index % 2 == 0);
     };
 
-    for (std::size_t i = 0; i < segments; ++i) {
+    for (std::size_t i = 0; i < segments && chargeWork(1); ++i) {
         if (closed || i > 0) joinAt(i);
         PointF a = distinct[i];
         double len = 0;

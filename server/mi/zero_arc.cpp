@@ -11,6 +11,7 @@
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
+#include "mi/draw_budget.h"
 #include "mi/zero_dash.h"
 #include "mi/zero_line.h"
 
@@ -241,7 +242,9 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     ClipBox clip = clipExtents(pDraw, pGC);
     if (clip.empty()) return;
     // Arcs wholly outside the clip are not followed at all.
-    auto visible = [&](const xArc &arc) { return mayTouch(arcGeometry(arc, o), 2, clip); };
+    auto visible = [&](const xArc &arc) {
+        return mayTouch(arcGeometry(arc, o), 2, clip) && chargeWork(arcWork(arc.width, arc.height));
+    };
     if (pGC->lineStyle != LineSolid) {
         for (int i = 0; i < narcs; ++i) {
             if (!visible(parcs[i])) continue;
