@@ -11,6 +11,7 @@
 #include "dispatch/resources.h"
 #include "dispatch/setup.h"
 #include "dispatch/window_state.h"
+#include "mi/draw_budget.h"
 
 namespace em8::dispatch {
 namespace {
@@ -87,6 +88,9 @@ void XServer::dispatch(Client &client, const Request &request) {
     const TranslationHold hold;
     uint16_t minor = 0;
     try {
+        // A request whose drawing runs out of work is stopped part-way;
+        // what it drew stays (and is recorded as damage), and it fails.
+        const draw::RequestBudget budget;
         if (const RequestEntry *e = findRequest(request.opcode())) {
             e->handler(client, request);
         } else if (const ExtensionEntry *x = findExtension(request.opcode())) {
@@ -95,6 +99,7 @@ void XServer::dispatch(Client &client, const Request &request) {
         } else {
             fail(XCB_REQUEST);
         }
+        if (budget.exceeded()) badAlloc();
     } catch (const ProtocolError &e) {
         client.sendError(e.code, e.value, minor, request.opcode());
     } catch (const std::bad_alloc &) {
