@@ -71,49 +71,61 @@ public:
 
     // Recomputes parent's children within area, where parent showed oldShown
     // of its inside before the step and shows newShown now.  changes: the
-    // step's changed children of this parent (empty below the top).
-    void children(WindowPtr parent, const Region &area, Region oldShown, Region newShown,
+    // step's changed children of this parent (empty below the top, where
+    // the two differ from the start).
+    //
+    // An unchanged child showed its borderClip within area before the
+    // step, so the old side needs no region of its own: only how many of
+    // oldShown's pixels are still uncovered, to know when to stop.  Above
+    // the first change the two sides agree and no child is recomputed.
+    void children(WindowPtr parent, const Region &area, const Region &oldShown, Region newShown,
                   std::span<Change> changes) {
         const std::optional<std::size_t> part = rememberPart(parent);
         ChangeIndex index(changes);
+        long long oldLeft = pixelCount(oldShown.rec());
+        bool sameSides = !changes.empty();
         for (WindowPtr child = parent->firstChild; child; child = child->nextSib) {
-            if (oldShown.empty() && newShown.empty()) break;
-            passOldPlaces(index, child, oldShown);
+            if (oldLeft == 0 && newShown.empty()) break;
+            if (passOldPlaces(index, child, area, oldLeft)) sameSides = false;
             if (Change *c = index.find(child)) {
-                if (!c->oldPlaceSeen && c->oldParent == parent && c->oldNext == child->nextSib) {
-                    c->oldPlaceSeen = true;
-                    if (c->hid) oldShown.subtract(c->oldBorderSize);
-                }
+                sameSides = false;
+                if (!c->oldPlaceSeen && c->oldParent == parent && c->oldNext == child->nextSib)
+                    passOldPlace(*c, area, oldLeft);
                 c->reached = true;
                 subtree(child, newShown, parent->realized);
                 if (hides(child)) newShown.subtract(child->borderSize);
                 continue;
             }
-            if (!child->mapped) continue;  // no clip lists, before or after
-            const BoxRec &box = child->borderSize.extents;
-            const bool inOld = overlaps(box, oldShown.extents()), inNew = overlaps(box, newShown.extents());
-            if (!inOld && !inNew) continue;
-            Region oldPart, newPart;
-            if (inOld) oldPart = Region(child->borderSize).intersect(oldShown);
-            if (inNew) newPart = Region(child->borderSize).intersect(newShown);
+            // No clip lists before or after, or nothing within area.
+            if (!child->mapped || !overlaps(child->borderSize.extents, area.extents())) continue;
+            // Once the old side is covered, nothing below showed there.
+            Region oldPart = oldLeft > 0 ? partWithin(child->borderClip, area.rec()) : Region();
+            if (sameSides) {
+                if (oldPart.empty() || !isInputOutput(child)) continue;
+                oldLeft -= pixelCount(oldPart.rec());
+                newShown.subtract(child->borderSize);
+                continue;
+            }
+            Region newPart = partWithin(child->borderSize, newShown.rec());
             const bool hadPart = !oldPart.empty(), hasPart = !newPart.empty();
+            if (isInputOutput(child)) {
+                if (hadPart) oldLeft -= pixelCount(oldPart.rec());
+                if (hasPart) newShown.subtract(child->borderSize);
+            }
             if (hadPart != hasPart || (hadPart && !sameArea(oldPart.rec(), newPart.rec())))
-                reclip(child, area, oldPart, newPart);
-            if (!isInputOutput(child)) continue;
-            if (hadPart) oldShown.subtract(oldPart);
-            if (hasPart) newShown.subtract(newPart);
+                reclip(child, area, std::move(oldPart), std::move(newPart));
         }
-        passOldPlaces(index, nullptr, oldShown);  // the bottom one's
+        passOldPlaces(index, nullptr, area, oldLeft);  // the bottom one's
         if (!parent->realized) return;
-        Region clip(parent->clipList);
-        setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
-        // Both lists are complete here, or the walk stopped where both
-        // became empty: the parent's clipList within area, before and after.
+        // The parent's clipList within area: before (it has not changed
+        // yet) and after (what no child covers now).
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
-            p.oldClip = std::move(oldShown);
-            p.newClip = std::move(newShown);
+            p.oldClip = Region::intersection(parent->clipList, area.rec());
+            p.newClip = newShown;
         }
+        Region clip(parent->clipList);
+        setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
     }
 
 private:
@@ -145,30 +157,49 @@ private:
         std::unordered_map<WindowPtr, Change *> byWindow_;
     };
 
-    // A window that left its place just above child hid what lies below.
-    static void passOldPlaces(ChangeIndex &index, WindowPtr child, Region &oldShown) {
+    // A window that left its place just above child hid what lies below:
+    // what it showed there is covered in the old stacking.  True when one
+    // was passed.
+    static bool passOldPlaces(ChangeIndex &index, WindowPtr child, const Region &area, long long &oldLeft) {
+        bool passed = false;
         for (Change *c : index.elsewhere) {
             if (c->oldPlaceSeen || c->oldNext != child) continue;
-            c->oldPlaceSeen = true;
-            if (c->hid) oldShown.subtract(c->oldBorderSize);
+            passOldPlace(*c, area, oldLeft);
+            passed = true;
         }
+        return passed;
+    }
+    static void passOldPlace(Change &c, const Region &area, long long &oldLeft) {
+        c.oldPlaceSeen = true;
+        if (c.hid) oldLeft -= pixelCount(partWithin(c.oldBorderClip.rec(), area.rec()).rec());
     }
 
     // An unchanged window whose visible part within area goes from oldPart
     // to newPart: its borderClip there, then its children.
-    void reclip(WindowPtr pWin, const Region &area, const Region &oldPart, const Region &newPart) {
-        if (const std::optional<std::size_t> part = rememberPart(pWin)) {
-            update_->touched_[*part].part.oldBorder = oldPart;
-            update_->touched_[*part].part.newBorder = newPart;
+    void reclip(WindowPtr pWin, const Region &area, Region oldPart, Region newPart) {
+        const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
+        regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
+        if (!newPart.empty()) regions::unite(&pWin->borderClip, &pWin->borderClip, &newPart.rec());
+        Region oldInside = Region::intersection(pWin->winSize, oldPart.rec());
+        Region newInside = Region::intersection(pWin->winSize, newPart.rec());
+        if (part) {
+            ClipUpdate::Part &p = update_->touched_[*part].part;
+            p.oldBorder = std::move(oldPart);
+            p.newBorder = std::move(newPart);
         }
-        Region borderClip(pWin->borderClip);
-        setRecordRegion(pWin->borderClip, borderClip.subtract(area).unite(newPart));
-        Region within(area);
-        within.intersect(pWin->borderSize);
-        Region oldInside(pWin->winSize), newInside(pWin->winSize);
-        oldInside.intersect(oldPart);
-        newInside.intersect(newPart);
-        children(pWin, within, std::move(oldInside), std::move(newInside), {});
+        if (pWin->firstChild) {
+            Region within(area);
+            within.intersect(pWin->borderSize);
+            children(pWin, within, oldInside, std::move(newInside), {});
+            return;
+        }
+        // No children: the clipList is the inside of the borderClip.
+        regions::intersect(&pWin->clipList, &pWin->winSize, &pWin->borderClip);
+        if (part) {
+            ClipUpdate::Part &p = update_->touched_[*part].part;
+            p.oldClip = std::move(oldInside);
+            p.newClip = std::move(newInside);
+        }
     }
 
     void remember(WindowPtr pWin) {
@@ -192,7 +223,8 @@ void ClipUpdate::changing(WindowPtr pWin) {
         if (c.win == pWin) return;
     const bool linked = isLinked(pWin);
     changes_.push_back(Change{pWin, linked ? pWin->parent : nullptr, linked ? pWin->nextSib : nullptr,
-                              Region(pWin->borderSize), linked && pWin->mapped, linked && hides(pWin)});
+                              Region(pWin->borderSize), Region(pWin->borderClip), linked && pWin->mapped,
+                              linked && hides(pWin)});
     if (!index_.count(pWin)) early_.try_emplace(pWin, snapshotOf(pWin));
 }
 

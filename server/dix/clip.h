@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -69,7 +70,7 @@ public:
         std::optional<WindowSnapshot> before;
         Part part;
     };
-    const std::vector<Touched> &touched() const { return touched_; }
+    const std::deque<Touched> &touched() const { return touched_; }
     const WindowSnapshot *before(WindowPtr pWin) const;
 
 private:
@@ -78,6 +79,7 @@ private:
         WindowPtr oldParent;  // null: was not linked
         WindowPtr oldNext;
         Region oldBorderSize;
+        Region oldBorderClip;
         bool wasMapped;
         bool hid;  // was mapped and InputOutput: hid what lay below it
         bool oldPlaceSeen = false;
@@ -96,7 +98,7 @@ private:
 
     std::vector<Change> changes_;
     std::unordered_map<WindowPtr, WindowSnapshot> early_;  // taken by changing(), placed when reached
-    std::vector<Touched> touched_;
+    std::deque<Touched> touched_;  // never moved as it grows
     std::unordered_map<WindowPtr, std::size_t> index_;
 };
 

@@ -40,6 +40,12 @@ public:
     Region &unite(const Region &o) { return unite(o.rec_); }
     Region &subtract(const Region &o) { return subtract(o.rec_); }
     Region &translate(int dx, int dy) { return regions::translate(&rec_, dx, dy), *this; }
+    // a ∩ b without copying either first.
+    static Region intersection(const RegionRec &a, const RegionRec &b) {
+        Region r;
+        regions::intersect(&r.rec_, &a, &b);
+        return r;
+    }
 
     bool empty() const { return !regions::notEmpty(&rec_); }
     const BoxRec &extents() const { return rec_.extents; }
@@ -57,8 +63,28 @@ inline bool overlaps(const BoxRec &a, const BoxRec &b) {
            b.x1 < b.x2 && b.y1 < b.y2;
 }
 
-// Two regions cover the same pixels.
+// The part of reg within area; nothing to compute when their bounds do not
+// meet.
+inline Region partWithin(const RegionRec &reg, const RegionRec &area) {
+    if (!overlaps(reg.extents, area.extents)) return Region();
+    return Region::intersection(reg, area);
+}
+
+// Pixels the region covers (its boxes never overlap).
+inline long long pixelCount(const RegionRec &reg) {
+    long long n = 0;
+    for (const BoxRec &b : regions::boxes(&reg)) n += (long long){b.x2 - b.x1} * (b.y2 - b.y1);
+    return n;
+}
+
+// Two regions cover the same pixels.  Equal box lists settle it without
+// computing anything.
 inline bool sameArea(const RegionRec &a, const RegionRec &b) {
+    const std::span<const BoxRec> ba = regions::boxes(&a), bb = regions::boxes(&b);
+    if (std::equal(ba.begin(), ba.end(), bb.begin(), bb.end(), [](const BoxRec &p, const BoxRec &q) {
+            return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2;
+        }))
+        return true;
     return Region(a).subtract(b).empty() && Region(b).subtract(a).empty();
 }
 
