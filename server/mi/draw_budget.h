@@ -11,10 +11,10 @@
 //
 // One unit is about one elementary step: a row of a scanned piece, an edge
 // crossing on a row, a run of pixels collected, a pixel examined.  The
-// limit lies far above what any sane request needs (a 4096 x 4096 screen
-// filled four times over by wide pieces is about 2^17) and low enough that
-// a request stops within a few seconds and its collected runs stay within
-// a few hundred MB.
+// limit lies far above what a sane request needs (a piece costs about two
+// units a row it covers, so 2^24 is a 4096-row screen covered 2,000 times
+// over) and low enough that a request stops within a few seconds and the
+// runs it collected stay within a few hundred MB.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +63,8 @@ public:
     // The request ran out and was stopped part-way.
     bool exceeded() const { return budgetState().exceeded; }
     std::int64_t limit() const { return limit_; }
+    // Units charged so far (past the limit by the last charge when exceeded).
+    std::int64_t spent() const { return limit_ - budgetState().left; }
 
 private:
     std::int64_t limit_;

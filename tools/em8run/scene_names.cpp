@@ -7,6 +7,7 @@
 #include "nearest_name.h"
 #include "scene_error.h"
 #include "scene_state.h"
+#include "server/mi/draw_budget.h"
 
 namespace em8run {
 
@@ -120,7 +121,13 @@ void Scene::run(SceneArgs &args) {
                        didYouMean(args.command(), commands));
     }
     args.checkOptions(it->second.options);
+    // Each line is one request to the drawing layer, stopped part-way when
+    // it runs out of work (past what the estimate above it let through).
+    const em8::draw::RequestBudget budget;
     (this->*(it->second.handler))(args);
+    if (budget.exceeded())
+        throw RunError("the request needs more drawing work than one request may do (" +
+                       std::to_string(budget.limit()) + " steps); nothing is written");
 }
 
 SceneObject &Scene::define(const std::string &name, Kind kind) {
