@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mi/arc_geometry.h"
+#include "mi/span_batch.h"
 #include "mi/draw_budget.h"
 
 namespace em8::draw {
@@ -46,7 +47,11 @@ private:
     int arcSide_;
 };
 
-void fillArc(const ArcGeometry &g, int arcMode, Coverage &cov) {
+// Rows come out in order, left to right within a row, one arc at a time:
+// Sink is a SpanBatch (straight to FillSpans) or, as the reference the
+// batch is tested against, a Coverage.
+template <class Sink>
+void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
     const ClipBox &clip = cov.clip();
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - g.ry));
@@ -90,9 +95,15 @@ extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *par
     // draw their common pixels once for each arc, as overlapping
     // rectangles of a fill do.
     for (int i = 0; i < narcs; ++i) {
-        if (!mayTouch(arcGeometry(parcs[i], o), 1, clip)) continue;
-        Coverage cov(clip);
-        fillArc(arcGeometry(parcs[i], o), pGC->arcMode, cov);
-        cov.fill(pDraw, pGC);
+        ArcGeometry g = arcGeometry(parcs[i], o);
+        if (!mayTouch(g, 1, clip)) continue;
+        if (shapePath() == ShapePath::fast) {
+            SpanBatch batch(pDraw, pGC, clip);
+            fillArc(g, pGC->arcMode, batch);
+        } else {
+            Coverage cov(clip);
+            fillArc(g, pGC->arcMode, cov);
+            cov.fill(pDraw, pGC);
+        }
     }
 }

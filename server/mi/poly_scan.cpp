@@ -27,20 +27,7 @@ struct Crossing {
     int dir;
 };
 
-// Outlines are computed in floating point, so a boundary that passes
-// exactly through pixel centres (a line at a 3-4-5 slope, say) comes out a
-// rounding error to either side.  Values this close to a centre are taken
-// as on it, so that the left-and-top-edge rule decides them.
-constexpr double kOnCentre = 1e-9;
-
 }  // namespace
-
-long firstColumnFrom(double x) {
-    // Keeps absurd values from overflowing the conversion; the coverage
-    // clips to the 16-bit range anyway.
-    double c = std::ceil(x - kOnCentre);
-    return static_cast<long>(std::clamp(c, -1e9, 1e9));
-}
 
 void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov) {
     if (cov.saturated()) return;
@@ -105,17 +92,6 @@ void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Co
 
 void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov) {
     scanPolygon(std::span<const std::vector<PointF>>(&contour, 1), fillRule, cov);
-}
-
-ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre) {
-    if (std::fabs(q) <= kOnCentre) {
-        long x = firstColumnFrom(cx);
-        if (aboveCentre && std::fabs(static_cast<double>(x) - cx) <= kOnCentre) return {x, x + 1};
-        return {};
-    }
-    if (q < 0) return {};
-    double half = rx * std::sqrt(q);
-    return {firstColumnFrom(cx - half), firstColumnFrom(cx + half)};
 }
 
 void scanDisc(double cx, double cy, double r, Coverage &cov) {

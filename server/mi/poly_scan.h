@@ -5,6 +5,8 @@
 // centred on the point (x, y).  All coordinates are screen coordinates.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -24,8 +26,21 @@ void scanPolygon(const std::vector<PointF> &contour, int fillRule, Coverage &cov
 // Fills the disc of radius r around (cx, cy).
 void scanDisc(double cx, double cy, double r, Coverage &cov);
 
-// The first pixel column (or row) whose centre lies at or after x.
-long firstColumnFrom(double x);
+// Outlines are computed in floating point, so a boundary that passes
+// exactly through pixel centres (a line at a 3-4-5 slope, say) comes out a
+// rounding error to either side.  Values this close to a centre are taken
+// as on it, so that the left-and-top-edge rule decides them.
+inline constexpr double kOnCentre = 1e-9;
+
+// The first pixel column (or row) whose centre lies at or after x.  Inline
+// and without a call to ceil: shapes that go row by row ask it twice a row.
+inline long firstColumnFrom(double x) {
+    // Keeps absurd values from overflowing the conversion; the coverage
+    // clips to the 16-bit range anyway.
+    double v = std::clamp(x - kOnCentre, -1e9, 1e9);
+    long c = static_cast<long>(v);  // towards zero: the ceiling for v <= 0
+    return c < v ? c + 1 : c;
+}
 
 // The columns [x1, x2) of one row of a filled ellipse (a disc being one):
 // the pixels whose centres lie within rx sqrt(q) of cx, q = 1 - (dy / ry)^2
@@ -36,6 +51,15 @@ long firstColumnFrom(double x);
 struct ColumnRun {
     long x1 = 0, x2 = 0;
 };
-ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre);
+inline ColumnRun ellipseRow(double cx, double rx, double q, bool aboveCentre) {
+    if (std::fabs(q) <= kOnCentre) {
+        long x = firstColumnFrom(cx);
+        if (aboveCentre && std::fabs(static_cast<double>(x) - cx) <= kOnCentre) return {x, x + 1};
+        return {};
+    }
+    if (q < 0) return {};
+    double half = rx * std::sqrt(q);
+    return {firstColumnFrom(cx - half), firstColumnFrom(cx + half)};
+}
 
 }  // namespace em8::draw

@@ -15,6 +15,7 @@
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
 #include "mi/draw_budget.h"
+#include "mi/span_batch.h"
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
 
@@ -109,6 +110,38 @@ void addFlatArc(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
     }
 }
 
+// A whole circle: the ring of points within h of it, whose outlines are
+// the circles of radius r + h and r - h, row by row (none inside when the
+// line is as wide as the circle: a disc).  Centres exactly on the outer
+// circle take the edge rule of ellipseRow; on the inner one they belong
+// to the ring on the hole's right side, where the ring lies to their
+// right, and not on its left side; the hole's top and bottom points are
+// the ring's.
+template <class Sink>
+void addRing(const ArcGeometry &g, double h, Sink &sink) {
+    const ClipBox &clip = sink.clip();
+    double outer = g.rx + h, inner = g.rx - h;
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - outer));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(g.cy + outer) + 1);
+    for (long row = firstRow; row < endRow; ++row) {
+        double dy = static_cast<double>(row) - g.cy;
+        ColumnRun run = ellipseRow(g.cx, outer, 1 - (dy / outer) * (dy / outer), dy < 0);
+        if (run.x1 >= run.x2) continue;
+        double q = inner > 0 ? 1 - (dy / inner) * (dy / inner) : 0;
+        if (q <= 1e-9) {
+            sink.addRun(row, run.x1, run.x2);
+            continue;
+        }
+        double half = inner * std::sqrt(q);
+        sink.addRun(row, run.x1, firstColumnFrom(g.cx - half));
+        sink.addRun(row, firstColumnFrom(g.cx + half), run.x2);
+    }
+}
+
+bool isWholeCircle(const ArcGeometry &g) {
+    return g.full() && g.rx == g.ry && g.rx > 0;
+}
+
 }  // namespace
 }  // namespace em8::draw
 
@@ -126,10 +159,19 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     double width = pGC->lineWidth;
     DashPattern dashes(pGC);
     bool dashed = pGC->lineStyle != LineSolid && !dashes.solid();
+    // Whole circles go straight to FillSpans one by one where nothing of
+    // the request can overlap them in a way that shows.
+    bool direct = shapePath() == ShapePath::fast && !dashed &&
+                  (narcs == 1 || drawingTwiceIsDrawingOnce(pGC));
     Coverage cov(clip);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, width + 2, clip) || !chargeWork(arcWork(parcs[i].width, parcs[i].height))) continue;
+        if (isWholeCircle(g) && direct) {
+            SpanBatch batch(pDraw, pGC, clip);
+            addRing(g, width / 2, batch);
+            continue;
+        }
         if (!dashed && (g.rx == 0 || g.ry == 0)) {
             addFlatArc(g, width / 2, pGC->capStyle, cov);
             continue;

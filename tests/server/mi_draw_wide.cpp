@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "server/mi/span_batch.h"
 #include "support/seeds.h"
 #include "support/shape_model.h"
 
@@ -280,6 +281,103 @@ TEST_F(WideLines, DashesAlongTheLengthWithTheirCaps) {
         } else {
             EXPECT_EQ(pixelsEqual(kBack).count(), 0);
         }
+    }
+}
+
+// The routines that hand their rows straight to FillSpans against the
+// general ones (a Coverage collected, sorted and merged), and whole wide
+// circles against the exact ring: the points within half the line width
+// of the circle.
+class FastShapes : public WideLines {
+protected:
+    void TearDown() override {
+        draw::shapePath() = draw::ShapePath::fast;
+        WideLines::TearDown();
+    }
+    std::vector<uint8_t> window() const {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x) out.push_back(pixel(x, y));
+        return out;
+    }
+    // The window after the request, drawn by each path in turn.
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> byBothPaths(
+        const std::function<void()> &request) {
+        std::vector<uint8_t> got[2];
+        for (draw::ShapePath p : {draw::ShapePath::fast, draw::ShapePath::reference}) {
+            draw::shapePath() = p;
+            paintWindow(kPaper);
+            request();
+            got[p == draw::ShapePath::reference] = window();
+        }
+        return {got[0], got[1]};
+    }
+    void setFunction(int alu) {
+        server::GCValues v;
+        v.function = alu;
+        change(GCFunction, v);
+    }
+};
+
+TEST_F(FastShapes, FilledArcsAsTheGeneralRoutineFillsThem) {
+    struct Case {
+        std::vector<xArc> arcs;
+        int mode, alu;
+    };
+    const int full = 360 * 64;
+    const std::vector<Case> cases = {
+        {{{20, 20, 100, 100, 0, full}}, ArcPieSlice, GXcopy},
+        {{{3, 4, 1, 1, 0, full}, {10, 4, 2, 1, 0, full}, {20, 4, 1, 7, 0, full}}, ArcChord, GXcopy},
+        {{{-40, -30, 90, 70, 0, full}, {120, 90, 80, 80, 0, full}}, ArcPieSlice, GXxor},
+        {{{30, 30, 61, 33, 45 * 64, 200 * 64}}, ArcPieSlice, GXcopy},
+        {{{30, 30, 61, 33, 45 * 64, 200 * 64}}, ArcChord, GXxor},
+        {{{10, 10, 49, 10, 2937, 8537}, {40, 40, 70, 70, -30 * 64, -300 * 64}}, ArcPieSlice, GXxor},
+        {{{50, 20, 40, 40, 0, full}, {60, 30, 40, 40, 0, full}}, ArcChord, GXxor},
+    };
+    for (const Case &c : cases) {
+        server::GCValues v;
+        v.arcMode = c.mode;
+        change(GCArcMode, v);
+        setFunction(c.alu);
+        auto [fast, general] = byBothPaths([&] {
+            gc->ops->PolyFillArc(draw(), gc, int(c.arcs.size()), const_cast<xArc *>(c.arcs.data()));
+        });
+        EXPECT_EQ(fast, general) << "first arc " << c.arcs[0].x << "," << c.arcs[0].y << " "
+                                 << c.arcs[0].width << "x" << c.arcs[0].height;
+    }
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+TEST_F(FastShapes, WholeWideCirclesAreTheRingWithinHalfTheWidth) {
+    for (int size : {1, 2, 5, 8, 13, 40, 101})
+        for (int width : {1, 2, 3, 6, 11}) {
+            xArc arc{int16_t(60 - size / 2), int16_t(50 - size / 3), uint16_t(size), uint16_t(size), 90 * 64,
+                     360 * 64};
+            widen(width, CapButt, JoinMiter);
+            paintWindow(kPaper);
+            gc->ops->PolyArc(draw(), gc, 1, &arc);
+            double r = size / 2.0, h = width / 2.0, cx = arc.x + r, cy = arc.y + r;
+            ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+                return std::fabs(std::hypot(x - cx, y - cy) - r) < h;
+            });
+            EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want)) << "size " << size << " width " << width;
+        }
+}
+
+TEST_F(FastShapes, WideCirclesOfOneRequestAsTheGeneralRoutineDrawsThem) {
+    const std::vector<xArc> circles = {
+        {10, 10, 60, 60, 0, 360 * 64}, {40, 30, 60, 60, 0, 360 * 64}, {-20, 90, 50, 50, 0, 360 * 64}};
+    for (int alu : {GXcopy, GXxor, GXor}) {
+        widen(7, CapButt, JoinMiter);
+        setFunction(alu);
+        auto [fast, general] = byBothPaths([&] {
+            gc->ops->PolyArc(draw(), gc, int(circles.size()), const_cast<xArc *>(circles.data()));
+        });
+        // The general routine follows the ring with chords a fiftieth of a
+        // pixel off: pixels that close to the outline may go either way.
+        long differ = 0;
+        for (std::size_t i = 0; i < fast.size(); ++i) differ += fast[i] != general[i];
+        EXPECT_LE(differ, 6) << "function " << alu;
     }
 }
 

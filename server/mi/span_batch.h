@@ -1,0 +1,74 @@
+// Spans handed straight to the GC's FillSpans slot as a shape makes them,
+// a batch at a time from a fixed buffer: for shapes whose runs come out
+// row by row, sorted and disjoint (a filled ellipse, a ring), which need
+// no Coverage to collect, sort and merge them.  Screen coordinates; runs
+// are trimmed to the clip box as a Coverage trims them.
+#pragma once
+
+#include <algorithm>
+
+#include "mi/draw_budget.h"
+#include "mi/draw_work.h"
+#include "mi/span_emit.h"
+
+namespace em8::draw {
+
+// Which routines draw filled arcs, wide circles and wide lines: the fast
+// ones (straight to FillSpans where the shape allows), or always the
+// general ones they are tested against.
+enum class ShapePath { fast, reference };
+inline ShapePath &shapePath() {
+    static ShapePath path = ShapePath::fast;
+    return path;
+}
+
+class SpanBatch {
+public:
+    SpanBatch(DrawablePtr pDraw, GCPtr pGC, const ClipBox &clip)
+        : pDraw_(pDraw), pGC_(pGC), clip_(clip) {}
+    ~SpanBatch() { flush(); }
+    SpanBatch(const SpanBatch &) = delete;
+    SpanBatch &operator=(const SpanBatch &) = delete;
+
+    const ClipBox &clip() const { return clip_; }
+    // Runs must come in increasing rows, and left to right within a row.
+    void addRun(long y, long x1, long x2) {
+        if (y < clip_.y1 || y >= clip_.y2) return;
+        x1 = std::max(x1, clip_.x1);
+        x2 = std::min(x2, clip_.x2);
+        if (x1 >= x2 || !chargeWork(1)) return;
+        points_[n_] = {static_cast<int16_t>(x1), static_cast<int16_t>(y)};
+        widths_[n_] = static_cast<int>(x2 - x1);
+        if (++n_ == kSize) flush();
+    }
+    void flush() {
+        if (n_ == 0) return;
+        drawWork().spans += n_;
+        pGC_->ops->FillSpans(pDraw_, pGC_, n_, points_, widths_, TRUE);
+        n_ = 0;
+    }
+
+private:
+    static constexpr int kSize = 256;
+    DrawablePtr pDraw_;
+    GCPtr pGC_;
+    ClipBox clip_;
+    int n_ = 0;
+    DDXPointRec points_[kSize];
+    int widths_[kSize];
+};
+
+// Whether drawing the same pixels twice with the GC's function leaves what
+// drawing them once leaves (copy, or, and, set, ...; not xor or invert):
+// then pieces that overlap may be drawn one by one instead of merged.
+inline bool drawingTwiceIsDrawingOnce(GCPtr pGC) {
+    switch (pGC->alu) {
+    case GXclear: case GXand: case GXcopy: case GXandInverted: case GXnoop:
+    case GXor: case GXcopyInverted: case GXorInverted: case GXset:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace em8::draw
