@@ -3,7 +3,11 @@
 #include <xcb/xproto.h>
 
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
+#include "clip_changes.h"
 #include "dispatch/window_state.h"
 #include "dispatch/xserver.h"
 #include "server.h"
@@ -37,32 +41,43 @@ std::unordered_map<WindowPtr, server::Visibility> &followed() {
     return f;
 }
 
-void reportVisibility(WindowPtr pWin) {
-    auto it = followed().find(pWin);
-    if (it != followed().end()) {
-        const server::Visibility now = server::WindowVisibility(pWin);
-        if (now != it->second && now != server::Visibility::NotViewable) {
-            deliverToSelectors(pWin, XCB_EVENT_MASK_VISIBILITY_CHANGE, [&](const ByteOrder &o) {
-                xcb_visibility_notify_event_t e{};
-                e.response_type = XCB_VISIBILITY_NOTIFY;
-                e.window = o(pWin->drawable.id);
-                e.state = static_cast<uint8_t>(now);
-                return eventBytes(e);
-            });
-        }
-        it->second = now;
-    }
-    for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) reportVisibility(child);
+// Followed windows a tree change reached, in the order it reached them.
+std::vector<WindowPtr> &reachedFollowed() {
+    static std::vector<WindowPtr> r;
+    return r;
 }
 
-// In tree order (a window before its children, siblings from the top), as
-// the clip lists are computed.
+void noteReached(WindowPtr pWin) {
+    if (followed().count(pWin)) reachedFollowed().push_back(pWin);
+}
+
+void reportVisibility(WindowPtr pWin, server::Visibility &last) {
+    const server::Visibility now = server::WindowVisibility(pWin);
+    if (now != last && now != server::Visibility::NotViewable) {
+        deliverToSelectors(pWin, XCB_EVENT_MASK_VISIBILITY_CHANGE, [&](const ByteOrder &o) {
+            xcb_visibility_notify_event_t e{};
+            e.response_type = XCB_VISIBILITY_NOTIFY;
+            e.window = o(pWin->drawable.id);
+            e.state = static_cast<uint8_t>(now);
+            return eventBytes(e);
+        });
+    }
+    last = now;
+}
+
+// Only the windows the change reached can have changed, in the order the
+// clip lists were computed (a window before its children, siblings from
+// the top).
 void reportVisibility() {
+    std::vector<WindowPtr> reached = std::exchange(reachedFollowed(), {});
     std::erase_if(followed(), [](const auto &f) {
         return !(windowState(f.first).allMasks() & XCB_EVENT_MASK_VISIBILITY_CHANGE);
     });
-    if (followed().empty()) return;
-    for (int n = 0; n < server::ScreenCount(); ++n) reportVisibility(server::GetScreen(n)->root);
+    std::unordered_set<WindowPtr> seen;
+    for (WindowPtr pWin : reached) {
+        auto it = followed().find(pWin);
+        if (it != followed().end() && seen.insert(pWin).second) reportVisibility(pWin, it->second);
+    }
 }
 
 }  // namespace
@@ -236,12 +251,19 @@ void sendConfigureRequest(Client &to, WindowPtr pWin, const ConfigureRequestFiel
 
 void followVisibility(WindowPtr pWin) {
     if (pWin->drawable.c_class == InputOnly) return;  // never reported for InputOnly windows
+    if (followed().empty()) server::SetClipChangeHandler(noteReached);
     followed().try_emplace(pWin, server::WindowVisibility(pWin));
 }
 
 TreeChange::~TreeChange() { reportVisibility(); }
 
-void forgetWindowEvents(WindowPtr pWin) { followed().erase(pWin); }
-void forgetAllWindowEvents() { followed().clear(); }
+void forgetWindowEvents(WindowPtr pWin) {
+    followed().erase(pWin);
+    std::erase(reachedFollowed(), pWin);
+}
+void forgetAllWindowEvents() {
+    followed().clear();
+    reachedFollowed().clear();
+}
 
 }  // namespace em8::dispatch

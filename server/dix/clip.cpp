@@ -124,8 +124,8 @@ public:
             p.oldClip = Region::intersection(parent->clipList, area.rec());
             p.newClip = newShown;
         }
-        Region clip(parent->clipList);
-        setRecordRegion(parent->clipList, clip.subtract(area).unite(newShown));
+        regions::subtract(&parent->clipList, &parent->clipList, &area.rec());
+        if (!newShown.empty()) regions::unite(&parent->clipList, &parent->clipList, &newShown.rec());
     }
 
 private:

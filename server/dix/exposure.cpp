@@ -1,6 +1,7 @@
 // Painting newly visible parts of windows, and ClearArea.
 #include "dix/exposure.h"
 
+#include "clip_changes.h"
 #include "dix/serial.h"
 #include "dix/window.h"
 #include "server.h"
@@ -10,6 +11,11 @@ namespace {
 
 ExposureHandler &exposureHandler() {
     static ExposureHandler handler;
+    return handler;
+}
+
+ClipChangeHandler &clipChangeHandler() {
+    static ClipChangeHandler handler;
     return handler;
 }
 
@@ -81,6 +87,8 @@ void exposePart(WindowPtr pWin, const ClipUpdate::Part &part, const Region &copi
 }  // namespace
 
 void exposeChanges(const ClipUpdate &clips, const Region &copied) {
+    if (const ClipChangeHandler &reached = clipChangeHandler())
+        for (const ClipUpdate::Touched &t : clips.touched()) reached(t.win);
     for (const ClipUpdate::Touched &t : clips.touched()) {
         if (t.before) exposeWhole(t.win, *t.before, copied);
         else exposePart(t.win, t.part, copied);
@@ -99,6 +107,7 @@ void TreeUpdate::finish() {
 namespace em8::server {
 
 void SetExposureHandler(ExposureHandler handler) { dix::exposureHandler() = std::move(handler); }
+void SetClipChangeHandler(ClipChangeHandler handler) { dix::clipChangeHandler() = std::move(handler); }
 
 }  // namespace em8::server
 
