@@ -48,7 +48,7 @@ public:
 
     // available: what the parent shows of its inside less the mapped
     // InputOutput siblings above (screen coordinates).
-    void subtree(WindowPtr pWin, const Region &available, bool parentRealized) {
+    void subtree(WindowPtr pWin, const RegionRec &available, bool parentRealized) {
         remember(pWin);
         computeGeometry(pWin);
         const bool realized = parentRealized && pWin->mapped;
@@ -56,17 +56,18 @@ public:
             clearClips(pWin);
         } else {
             pWin->realized = pWin->viewable = 1;
-            setRecordRegion(pWin->borderClip, Region(pWin->borderSize).intersect(available));
+            regions::intersect(&pWin->borderClip, &pWin->borderSize, &available);
+            regions::intersect(&pWin->clipList, &pWin->winSize, &pWin->borderClip);
         }
-        Region inside(pWin->winSize);
-        inside.intersect(pWin->borderClip);
+        // The clipList, what the inside shows, less each child in turn: what
+        // the next child can show.
         for (WindowPtr child = pWin->firstChild; child; child = child->nextSib) {
             // Hidden before and after, where it was: nothing to do below.
             if (update_ && !child->realized && !(realized && child->mapped) && placeIsCurrent(child)) continue;
-            subtree(child, inside, realized);
-            if (hides(child) && !inside.empty()) inside.subtract(child->borderSize);
+            subtree(child, pWin->clipList, realized);
+            if (hides(child) && regions::notEmpty(&pWin->clipList))
+                regions::subtract(&pWin->clipList, &pWin->clipList, &child->borderSize);
         }
-        if (realized) setRecordRegion(pWin->clipList, inside);
     }
 
     // Recomputes parent's children within area, where parent showed oldShown
@@ -92,7 +93,7 @@ public:
                 if (!c->oldPlaceSeen && c->oldParent == parent && c->oldNext == child->nextSib)
                     passOldPlace(*c, area, oldLeft);
                 c->reached = true;
-                subtree(child, newShown, parent->realized);
+                subtree(child, newShown.rec(), parent->realized);
                 if (hides(child)) newShown.subtract(child->borderSize);
                 continue;
             }
@@ -214,7 +215,7 @@ private:
 
 void recomputeClips(WindowPtr root) {
     ScreenPtr pScreen = root->drawable.pScreen;
-    ClipUpdate::Walk(nullptr).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)), true);
+    ClipUpdate::Walk(nullptr).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)).rec(), true);
 }
 
 void ClipUpdate::changing(WindowPtr pWin) {
@@ -256,12 +257,12 @@ void ClipUpdate::recompute() {
     walk.children(parent, area, shown, shown, changes);
     // Those the walk did not reach are hidden there: nothing to show.
     for (const Change &c : changes)
-        if (isLinked(c.win) && !c.reached) walk.subtree(c.win, Region(), parent->realized);
+        if (isLinked(c.win) && !c.reached) walk.subtree(c.win, Region().rec(), parent->realized);
 }
 
 void ClipUpdate::recomputeAll(WindowPtr root) {
     ScreenPtr pScreen = root->drawable.pScreen;
-    Walk(this).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)), true);
+    Walk(this).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)).rec(), true);
 }
 
 void ClipUpdate::remember(WindowPtr pWin) {
