@@ -3,6 +3,7 @@
 // ends) or on the arc's side of the chord joining its ends.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "mi/arc_geometry.h"
 #include "mi/span_batch.h"
@@ -56,15 +57,16 @@ void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
     const ClipBox &clip = cov.clip();
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - g.ry));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(g.cy + g.ry) + 1);
-    bool partial = !g.full();
-    PartialArcTest test(g, arcMode);
+    // Only a partial arc needs the slice (three points on the ellipse).
+    std::optional<PartialArcTest> test;
+    if (!g.full()) test.emplace(g, arcMode);
     for (long row = firstRow; row < endRow; ++row) {
         double v = g.cy - static_cast<double>(row);
         ColumnRun run = ellipseRow(g.cx, g.rx, 1 - (v / g.ry) * (v / g.ry), v > 0);
         long x1 = std::max(run.x1, clip.x1);
         long x2 = std::min(run.x2, clip.x2);
         if (x1 >= x2) continue;
-        if (!partial) {
+        if (!test) {
             cov.addRun(row, x1, x2);
             continue;
         }
@@ -72,7 +74,7 @@ void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
         long runStart = x1;
         bool in = false;
         for (long x = x1; x < x2; ++x) {
-            bool now = test.inside(static_cast<double>(x) - g.cx, v);
+            bool now = test->inside(static_cast<double>(x) - g.cx, v);
             if (now && !in) runStart = x;
             if (!now && in) cov.addRun(row, runStart, x);
             in = now;

@@ -24,14 +24,18 @@ inline ShapePath &shapePath() {
 
 class SpanBatch {
 public:
-    SpanBatch(DrawablePtr pDraw, GCPtr pGC, const ClipBox &clip)
-        : pDraw_(pDraw), pGC_(pGC), clip_(clip) {}
+    // Sorted: runs come in increasing rows, left to right within a row
+    // (a batch that may hold pieces laid over each other is unsorted).
+    enum class Order { sorted, unsorted };
+    SpanBatch(DrawablePtr pDraw, GCPtr pGC, const ClipBox &clip, Order order = Order::sorted)
+        : pDraw_(pDraw), pGC_(pGC), clip_(clip), sorted_(order == Order::sorted) {}
     ~SpanBatch() { flush(); }
     SpanBatch(const SpanBatch &) = delete;
     SpanBatch &operator=(const SpanBatch &) = delete;
 
     const ClipBox &clip() const { return clip_; }
-    // Runs must come in increasing rows, and left to right within a row.
+    // Nothing is merged, so nothing is known to cover the clip box.
+    bool saturated() const { return false; }
     void addRun(long y, long x1, long x2) {
         if (y < clip_.y1 || y >= clip_.y2) return;
         x1 = std::max(x1, clip_.x1);
@@ -44,7 +48,7 @@ public:
     void flush() {
         if (n_ == 0) return;
         drawWork().spans += n_;
-        pGC_->ops->FillSpans(pDraw_, pGC_, n_, points_, widths_, TRUE);
+        pGC_->ops->FillSpans(pDraw_, pGC_, n_, points_, widths_, sorted_ ? TRUE : FALSE);
         n_ = 0;
     }
 
@@ -53,6 +57,7 @@ private:
     DrawablePtr pDraw_;
     GCPtr pGC_;
     ClipBox clip_;
+    bool sorted_;
     int n_ = 0;
     DDXPointRec points_[kSize];
     int widths_[kSize];

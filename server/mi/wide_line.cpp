@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include <algorithm>
+
+#include "mi/draw_budget.h"
+#include "mi/draw_work.h"
+#include "mi/span_batch.h"
 #include "mi/zero_line.h"
 
 namespace em8::draw {
@@ -17,6 +22,104 @@ PointF along(PointF p, VecF v, double t) {
 }
 VecF normal(VecF d) {
     return {-d.y, d.x};
+}
+
+// A piece of a few corners (a segment's body, a cap, a join) scanned as
+// scanPolygon scans it, under the winding rule, without allocating: the
+// handful of edges and the crossings of a row live on the stack.  Pieces
+// whose corners are not finite are left to scanPolygon.
+constexpr int kPieceCorners = 4;
+
+template <class Sink>
+void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
+    const ClipBox &clip = sink.clip();
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    } edges[kPieceCorners];
+    int ne = 0;
+    double left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (int i = 0; i < n; ++i) {
+        PointF a = pts[i], b = pts[(i + 1) % n];
+        left = std::min(left, a.x), right = std::max(right, a.x);
+        top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+        if (a.y == b.y || !std::isfinite(a.x) || !std::isfinite(b.x)) continue;
+        edges[ne++] = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+    }
+    if (ne == 0 || !(right >= static_cast<double>(clip.x1) - 1 && left <= static_cast<double>(clip.x2)))
+        return;
+    ++drawWork().pieces;
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(top));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(bottom));
+    if (!chargeWork(std::max(0L, endRow - firstRow) * (1 + ne))) return;
+    for (long row = firstRow; row < endRow; ++row) {
+        double yc = static_cast<double>(row), reach = yc + kOnCentre;
+        struct Crossing {
+            long column;
+            int dir;
+        } xs[kPieceCorners];
+        int nx = 0;
+        for (int i = 0; i < ne; ++i) {
+            const Edge &e = edges[i];
+            if (!(e.y0 <= reach && e.y1 > reach)) continue;
+            double x = e.x0 + ((yc - e.y0) * (e.x1 - e.x0)) / (e.y1 - e.y0);
+            Crossing c{firstColumnFrom(x), e.dir};
+            int k = nx++;
+            for (; k > 0 && xs[k - 1].column > c.column; --k) xs[k] = xs[k - 1];
+            xs[k] = c;
+        }
+        int winding = 0;
+        long start = 0;
+        for (int i = 0; i < nx; ++i) {
+            int before = winding;
+            winding += xs[i].dir;
+            if (before == 0 && winding != 0) start = xs[i].column;
+            if (before != 0 && winding == 0) sink.addRun(row, start, xs[i].column);
+        }
+    }
+}
+
+// A piece through the fast scanner or, for the reference path, the
+// general one.
+template <class Sink>
+void addPiece(std::initializer_list<PointF> corners, Sink &sink) {
+    if (shapePath() == ShapePath::fast) {
+        PointF pts[kPieceCorners];
+        std::copy(corners.begin(), corners.end(), pts);
+        scanPiece(pts, static_cast<int>(corners.size()), sink);
+    } else if constexpr (std::is_same_v<Sink, Coverage>) {
+        scanPolygon(std::vector<PointF>(corners), WindingRule, sink);
+    }
+}
+
+template <class Sink>
+void addDisc(PointF p, double h, Sink &sink) {
+    if constexpr (std::is_same_v<Sink, Coverage>) {
+        scanDisc(p.x, p.y, h, sink);
+    } else {
+        const ClipBox &clip = sink.clip();
+        if (!(p.x + h >= static_cast<double>(clip.x1) - 1 && p.x - h <= static_cast<double>(clip.x2)))
+            return;
+        ++drawWork().pieces;
+        long firstRow = std::max<long>(clip.y1, firstColumnFrom(p.y - h));
+        long endRow = std::min<long>(clip.y2, firstColumnFrom(p.y + h) + 1);
+        for (long row = firstRow; row < endRow; ++row) {
+            double dy = static_cast<double>(row) - p.y;
+            ColumnRun run = ellipseRow(p.x, h, 1 - (dy / h) * (dy / h), dy < 0);
+            sink.addRun(row, run.x1, run.x2);
+        }
+    }
+}
+
+// Where the pieces of a wide line may go straight to FillSpans: overlaps
+// show as drawn once whatever, and every piece is a strip narrow enough
+// that merging would scan it all the same (a coverage saves work only
+// where pieces are so wide that they cover the clip box and the rest can
+// be skipped).
+bool drawsStraight(GCPtr pGC) {
+    constexpr int kWidestStraight = 64;
+    return shapePath() == ShapePath::fast && drawingTwiceIsDrawingOnce(pGC) &&
+           pGC->lineWidth <= kWidestStraight;
 }
 
 }  // namespace
@@ -36,38 +139,38 @@ std::vector<PointF> toReal(const std::vector<PointL> &points) {
     return out;
 }
 
-void addSegmentBody(PointF a, PointF b, double h, Coverage &cov) {
+template <class Sink>
+void addSegmentBody(PointF a, PointF b, double h, Sink &cov) {
     VecF d = direction(a, b);
     if (d.x == 0 && d.y == 0) return;
     VecF n = normal(d);
-    std::vector<PointF> quad{along(a, n, h), along(b, n, h), along(b, n, -h), along(a, n, -h)};
-    scanPolygon(quad, WindingRule, cov);
+    addPiece({along(a, n, h), along(b, n, h), along(b, n, -h), along(a, n, -h)}, cov);
 }
 
-void addCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
+template <class Sink>
+void addCap(PointF p, VecF out, int capStyle, double h, Sink &cov) {
     if (capStyle == CapRound) {
-        scanDisc(p.x, p.y, h, cov);
+        addDisc(p, h, cov);
     } else if (capStyle == CapProjecting) {
         VecF n = normal(out);
         PointF q = along(p, out, h);
-        std::vector<PointF> quad{along(p, n, h), along(q, n, h), along(q, n, -h), along(p, n, -h)};
-        scanPolygon(quad, WindingRule, cov);
+        addPiece({along(p, n, h), along(q, n, h), along(q, n, -h), along(p, n, -h)}, cov);
     }
 }
 
-void addPointCap(PointF p, int capStyle, double h, Coverage &cov) {
+template <class Sink>
+void addPointCap(PointF p, int capStyle, double h, Sink &cov) {
     if (capStyle == CapRound) {
-        scanDisc(p.x, p.y, h, cov);
+        addDisc(p, h, cov);
     } else if (capStyle == CapProjecting) {
-        std::vector<PointF> square{
-            {p.x - h, p.y - h}, {p.x + h, p.y - h}, {p.x + h, p.y + h}, {p.x - h, p.y + h}};
-        scanPolygon(square, WindingRule, cov);
+        addPiece({{p.x - h, p.y - h}, {p.x + h, p.y - h}, {p.x + h, p.y + h}, {p.x - h, p.y + h}}, cov);
     }
 }
 
-void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov) {
+template <class Sink>
+void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Sink &cov) {
     if (joinStyle == JoinRound) {
-        scanDisc(p.x, p.y, h, cov);
+        addDisc(p, h, cov);
         return;
     }
     double cross = in.x * out.y - in.y * out.x;
@@ -80,14 +183,15 @@ void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov
     if (joinStyle == JoinMiter && dot >= kMiterLimitCos) {
         double k = s * h / (1 + dot);
         PointF m{p.x + (n1.x + n2.x) * k, p.y + (n1.y + n2.y) * k};
-        scanPolygon(std::vector<PointF>{p, a, m, b}, WindingRule, cov);
+        addPiece({p, a, m, b}, cov);
     } else {
-        scanPolygon(std::vector<PointF>{p, a, b}, WindingRule, cov);
+        addPiece({p, a, b}, cov);
     }
 }
 
+template <class Sink>
 void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle, int joinStyle,
-                 Coverage &cov) {
+                 Sink &cov) {
     double h = width / 2;
     // Repeated points make no segment and no join.
     std::vector<PointF> distinct;
@@ -122,6 +226,16 @@ void addWidePath(std::vector<PointF> path, bool closed, double width, int capSty
     }
 }
 
+#define EM8_WIDE_PIECES_FOR(Sink)                                                         \
+    template void addSegmentBody(PointF, PointF, double, Sink &);                        \
+    template void addCap(PointF, VecF, int, double, Sink &);                             \
+    template void addPointCap(PointF, int, double, Sink &);                              \
+    template void addJoin(PointF, VecF, VecF, int, double, Sink &);                      \
+    template void addWidePath(std::vector<PointF>, bool, double, int, int, Sink &);
+EM8_WIDE_PIECES_FOR(Coverage)
+EM8_WIDE_PIECES_FOR(SpanBatch)
+#undef EM8_WIDE_PIECES_FOR
+
 }  // namespace em8::draw
 
 extern "C" void miWideLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
@@ -133,6 +247,12 @@ extern "C" void miWideLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXP
                  thin ? Coverage::Overlaps::drawEach : Coverage::Overlaps::drawOnce);
     if (cov.clip().empty()) return;
     std::vector<PointL> path = screenPoints(pDraw, pGC, mode, npt, pptInit);
+    if (!thin && drawsStraight(pGC)) {
+        SpanBatch batch(pDraw, pGC, cov.clip(), SpanBatch::Order::unsorted);
+        bool closed = path.size() > 2 && path.front() == path.back();
+        addWidePath(toReal(path), closed, pGC->lineWidth, pGC->capStyle, pGC->joinStyle, batch);
+        return;
+    }
     if (thin) {
         zeroPolyline(path, pGC->capStyle == CapNotLast, cov);
     } else {

@@ -14,22 +14,31 @@ struct VecF {
     double x, y;
 };
 
+// The pieces are added to a Sink: a Coverage (merging what overlaps), or
+// a SpanBatch (straight to FillSpans, overlaps drawn again) where drawing
+// a pixel twice shows as drawing it once.
+
 // The body of a segment from a to b, half-width h, square ends.
-void addSegmentBody(PointF a, PointF b, double h, Coverage &cov);
+template <class Sink>
+void addSegmentBody(PointF a, PointF b, double h, Sink &sink);
 // A cap at end point p of a line leaving p in direction out (unit, pointing
 // away from the line).  CapButt and CapNotLast add nothing.
-void addCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
+template <class Sink>
+void addCap(PointF p, VecF out, int capStyle, double h, Sink &sink);
 // What a line of zero length at p draws: a disc for CapRound, an
 // axis-aligned square for CapProjecting, nothing otherwise.
-void addPointCap(PointF p, int capStyle, double h, Coverage &cov);
+template <class Sink>
+void addPointCap(PointF p, int capStyle, double h, Sink &sink);
 // The join at p between a segment arriving in direction in and one
 // leaving in direction out (both unit vectors).
-void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Coverage &cov);
+template <class Sink>
+void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Sink &sink);
 
 // A whole wide polyline.  When closed, the path's end is joined to its
 // start instead of capped.
+template <class Sink>
 void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle, int joinStyle,
-                 Coverage &cov);
+                 Sink &sink);
 
 // Request points as real screen coordinates.
 std::vector<PointF> toReal(const std::vector<PointL> &points);

@@ -5,7 +5,9 @@
 // within 1e-7 of the outline.  EM8_SEED=n reruns one case.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "server/mi/span_batch.h"
@@ -379,6 +381,27 @@ TEST_F(FastShapes, WideCirclesOfOneRequestAsTheGeneralRoutineDrawsThem) {
         for (std::size_t i = 0; i < fast.size(); ++i) differ += fast[i] != general[i];
         EXPECT_LE(differ, 6) << "function " << alu;
     }
+}
+
+TEST_F(FastShapes, WideLinesAsTheGeneralRoutineDrawsThem) {
+    // Widths on both sides of where pieces stop going straight to
+    // FillSpans; functions that show overlaps and ones that do not.
+    SeedPlan plan = seedPlan(90);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        int width = std::array{1, 2, 3, 5, 8, 13, 64, 65, 90}[seed % 9];
+        int alu = std::array{GXcopy, GXxor, GXor, GXinvert}[seed / 9 % 4];
+        std::vector<DDXPointRec> path(2 + rng() % 6);
+        for (DDXPointRec &p : path) p = {int16_t(rng() % 200 - 20), int16_t(rng() % 160 - 20)};
+        if (seed % 5 == 0) path.push_back(path.front());  // closed
+        widen(width, CapButt + int(rng() % 3), int(rng() % 3));
+        setFunction(alu);
+        auto [fast, general] = byBothPaths([&] {
+            gc->ops->Polylines(draw(), gc, CoordModeOrigin, int(path.size()), path.data());
+        });
+        ASSERT_EQ(fast, general) << "seed " << seed << " width " << width << " function " << alu;
+    }
+    EXPECT_EQ(strayPixels(), 0);
 }
 
 }  // namespace
