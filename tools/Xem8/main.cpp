@@ -157,7 +157,11 @@ int main(int argc, char **argv) {
             nextHeadlessFlush = now + std::chrono::milliseconds(16);
         }),
     });
+    // Told at exit, for soak runs and the like.
+    unsigned long long served = 0;
+    server.onRequestDone([&served] { ++served; });
     int status = server.run();
+    std::fprintf(stderr, "Xem8: %llu requests served\n", served);
     em8::dispatch::flushDamage();
     if (!options.shotPath.empty() && !xem8::writeScreenShots(options.shotPath)) status = 1;
     desktop.reset();
