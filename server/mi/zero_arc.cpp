@@ -1,13 +1,13 @@
-// Thin arcs: the pixels nearest to the ellipse (see ellipsePixels), those
-// of a partial arc whose stretch of the curve its sweep meets (a pixel
-// answers from its own row or column to the next one away from the axis,
-// so a sweep may start or end with a pixel standing just beyond it), in
-// order along the arc.
+// Thin arcs: the chain of pixels an incremental walk over the ellipse
+// finds (see quarterWalk), and of a partial arc those whose stretch of the
+// curve its sweep meets (a pixel answers from its own row or column to the
+// next one away from the axis, so a sweep may start or end with a pixel
+// standing just beyond it), in order along the arc.  No trigonometry per
+// pixel: a partial arc asks a few pixels for their stretch.
 // Dashed thin arcs use the thin dash rule along that chain.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
@@ -32,119 +32,142 @@ std::vector<PointF> arcSamples(const ArcGeometry &g, double maxError) {
 
 namespace {
 
-// The pixel nearest to t, a tie going up when tieUp, else down.
-long nearestPixel(double t, bool tieUp) {
-    double f = std::floor(t);
-    double frac = t - f;
-    if (std::fabs(frac - 0.5) < 1e-9) return static_cast<long>(tieUp ? f + 1 : f);
-    return static_cast<long>(frac > 0.5 ? f + 1 : f);
-}
+// The pixels of a whole ellipse are found by an incremental walk over one
+// quarter, in half-pixel offsets from the centre so that odd and even sizes
+// are exact integers: U = 2u, V = 2v with v upwards, and the curve
+// E(U, V) = H^2 U^2 + W^2 V^2 - W^2 H^2 = 0 for the arc rectangle's width W
+// and height H.  From the top the walk steps along x while the curve is
+// flatter than 45 degrees at the current pixel (H^2 U < W^2 V), taking the
+// diagonal step when the curve passes below the midpoint between the two
+// candidates (a tie steps), then along y, taking the diagonal when the
+// curve passes outside the midpoint.  As real servers draw it, an ellipse
+// of even width leaves its top pixel sideways, and the walk ends along its
+// last row out to the end of the axis.
+struct QuarterPixel {
+    long u, v;    // half-pixel offsets from the centre, v upwards
+    bool column;  // where the curve is flatter than 45 degrees (see stretchOf)
+};
 
-// The pixels of the whole thin ellipse of the arc rectangle (screen
-// coordinates), in no order.  Where the curve is flatter than 45 degrees
-// each column takes the pixel nearest to the curve above and below the
-// centre; where it is steeper each row takes the pixel nearest on the left
-// and right.  A curve exactly midway between two pixels takes the one
-// further along from the top or bottom towards the sides (as real servers
-// draw it).  An ellipse with no width or no height is the line between
-// its ends.
-// Walks the pixel positions k = from..to of one axis of an ellipse (centre
-// c, radius r along it, radius rAcross across it), calling visit(k, a, b)
-// with the offset a from the centre and the curve's distance b from the
-// axis there, where the curve is flatter than 45 degrees seen along the
-// axis.
-template <class Visit>
-void alongAxis(long from, long to, double c, double r, double rAcross, Visit visit) {
-    for (long k = from; k <= to; ++k) {
-        double a = static_cast<double>(k) - c;
-        double q = 1 - (a / r) * (a / r);
-        if (q < 0) continue;
-        double b = rAcross * std::sqrt(q);
-        if (b > 0 && rAcross * rAcross * std::fabs(a) > r * r * b) continue;
-        visit(k, a, b);
+using Wide = __int128;  // H^2 U^2 reaches 2^64 at the largest sizes
+
+void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
+    out.clear();
+    const Wide w2 = Wide(W) * W, h2 = Wide(H) * H;
+    auto curve = [&](long u, long v) { return h2 * u * u + w2 * v * v - w2 * h2; };
+    long u = W & 1, v = H;
+    const long vEnd = H & 1;
+    bool flat = true;
+    auto add = [&] { out.push_back({u, v, h2 * u < w2 * v}); };
+    add();
+    for (bool first = true;; first = false) {
+        if (flat && h2 * u >= w2 * v) flat = false;
+        if (flat) {
+            if (u >= W) break;
+            bool square = (first && W % 2 == 0) || curve(u + 2, v - 1) < 0;
+            u += 2;
+            if (!square) v -= 2;
+        } else {
+            if (v <= vEnd) break;
+            bool square = u >= W || curve(u + 1, v - 2) > 0;
+            v -= 2;
+            if (!square) u += 2;
+        }
+        add();
     }
+    while (u < W) u += 2, add();
 }
 
-struct ArcPixel {
-    PointL at;
-    double t;  // the parameter angle of the point of the curve it stands for
-    // The sweep angles the pixel answers for, lo <= hi (lo may be below 0):
-    // a partial arc draws the pixels whose stretch its sweep meets.
+// The whole ellipse, counter-clockwise from its right end (angle 0), each
+// pixel once: the quarter and its mirror images, a pixel on an axis shared
+// by the quarters beside it.
+void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
+    thread_local std::vector<QuarterPixel> quarter;
+    quarterWalk(W, H, quarter);
+    chain.clear();
+    chain.reserve(4 * quarter.size());
+    for (auto p = quarter.rbegin(); p != quarter.rend(); ++p) chain.push_back(*p);
+    for (const QuarterPixel &p : quarter)
+        if (p.u != 0) chain.push_back({-p.u, p.v, p.column});
+    for (auto p = quarter.rbegin(); p != quarter.rend(); ++p)
+        if (p->v != 0) chain.push_back({-p->u, -p->v, p->column});
+    for (const QuarterPixel &p : quarter)
+        if (p.u != 0 && p.v != 0) chain.push_back({p.u, -p.v, p.column});
+}
+
+// The sweep angles a pixel of the chain answers for, lo <= hi (lo may be
+// below 0): a partial arc draws the pixels whose stretch its sweep meets.
+struct Stretch {
     double lo, hi;
 };
 
 // Maps an interval [l, h] of first-quadrant parameter angles to the
 // quadrant of the pixel at offset (u, v) from the centre (v upwards); a
 // pixel on an axis answers for both quadrants beside it.
-void toQuadrant(double u, double v, double l, double h, double *lo, double *hi) {
-    if (u == 0) {  // the top or the bottom of the ellipse
-        *lo = v > 0 ? l : M_PI + l;
-        *hi = v > 0 ? M_PI - l : 2 * M_PI - l;
-    } else if (v == 0) {  // the left or the right end
-        *lo = u > 0 ? -h : M_PI - h;
-        *hi = u > 0 ? h : M_PI + h;
-    } else if (u > 0) {
-        *lo = v > 0 ? l : 2 * M_PI - h;
-        *hi = v > 0 ? h : 2 * M_PI - l;
-    } else {
-        *lo = v > 0 ? M_PI - h : M_PI + l;
-        *hi = v > 0 ? M_PI - l : M_PI + h;
-    }
+Stretch toQuadrant(long u, long v, double l, double h) {
+    if (u == 0) return v > 0 ? Stretch{l, M_PI - l} : Stretch{M_PI + l, 2 * M_PI - l};
+    if (v == 0) return u > 0 ? Stretch{-h, h} : Stretch{M_PI - h, M_PI + h};
+    if (u > 0) return v > 0 ? Stretch{l, h} : Stretch{2 * M_PI - h, 2 * M_PI - l};
+    return v > 0 ? Stretch{M_PI - h, M_PI - l} : Stretch{M_PI + l, M_PI + h};
 }
 
-std::vector<ArcPixel> ellipsePixels(const xArc &arc, Origin o) {
-    std::vector<ArcPixel> out;
-    long x0 = o.x + arc.x, y0 = o.y + arc.y;
-    long w = arc.width, h = arc.height;
-    if (w == 0 || h == 0) return out;  // see flatArcPath
-    double rx = static_cast<double>(w) / 2, ry = static_cast<double>(h) / 2;
-    double cx = static_cast<double>(x0) + rx, cy = static_cast<double>(y0) + ry;
-    // Where the curve's slope is 45 degrees (first quadrant).
-    double t45 = std::atan2(ry, rx);
-    // The stretch a pixel answers for runs from its own row (or column)
-    // away from the axis it was walked from, to the next: a row j pixels
-    // from the centre takes the curve's heights [j, j + 1); a column i
-    // pixels from it the widths (i c, (i + 1) c] with c = (rx - 1/2) / rx,
-    // as the real server draws partial arcs.
-    double c = (rx - 0.5) / rx;
-    auto columnStretch = [&](double u, double *l, double *hgh) {
-        double a = std::fabs(u);
-        *l = std::acos(std::min(1.0, (a + 1) * c / rx));
-        *hgh = a < 1 ? M_PI / 2 : std::acos(std::min(1.0, a * c / rx));
-    };
-    auto rowStretch = [&](double v, double *l, double *hgh) {
-        double b = std::fabs(v);
-        *l = b < 1 ? 0 : std::asin(std::min(1.0, b / ry));
-        *hgh = std::min(t45, std::asin(std::min(1.0, (b + 1) / ry)));
-        *l = std::min(*l, *hgh);
-    };
-    // Where the curve is flatter than 45 degrees the pixel is one of a
-    // column, else of a row.
-    auto add = [&](PointL at, double t) {
-        double u = static_cast<double>(at.x) - cx, v = cy - static_cast<double>(at.y);
-        bool column = std::atan2(std::fabs(std::sin(t)), std::fabs(std::cos(t))) >= t45;
-        double l = 0, hgh = 0;
-        if (column)
-            columnStretch(u, &l, &hgh);
+// The stretch runs from the pixel's own row (or column) away from the axis
+// it was chosen along, to the next: a row j pixels from the centre takes
+// the curve's heights [j, j + 1); a column i pixels from it the widths
+// (i c, (i + 1) c] with c = (rx - 1/2) / rx, as the real server draws
+// partial arcs.  Only a few pixels a partial arc are asked (see sweepRun).
+Stretch stretchOf(const QuarterPixel &p, double rx, double ry) {
+    double l, h;
+    if (p.column) {
+        double a = std::fabs(p.u / 2.0), c = (rx - 0.5) / rx;
+        l = std::acos(std::min(1.0, (a + 1) * c / rx));
+        h = a < 1 ? M_PI / 2 : std::acos(std::min(1.0, a * c / rx));
+    } else {
+        double b = std::fabs(p.v / 2.0);
+        h = std::min(std::atan2(ry, rx), std::asin(std::min(1.0, (b + 1) / ry)));
+        l = std::min(b < 1 ? 0 : std::asin(std::min(1.0, b / ry)), h);
+    }
+    return toQuadrant(p.u, p.v, l, h);
+}
+
+// The stretches grow along the chain, so the pixels a sweep meets are one
+// run of it (cyclically), found by bisection: [first, first + count).
+struct Run {
+    std::size_t first, count;
+};
+Run sweepRun(const std::vector<QuarterPixel> &chain, const ArcGeometry &g) {
+    const std::size_t n = chain.size();
+    double s = std::fmod(g.start, 2 * M_PI);
+    if (s < 0) s += 2 * M_PI;
+    constexpr double eps = 1e-12;
+    // The first pixel whose stretch reaches the start.
+    std::size_t lo = 0, hi = n;
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (stretchOf(chain[mid], g.rx, g.ry).hi >= s - eps)
+            hi = mid;
         else
-            rowStretch(v, &l, &hgh);
-        ArcPixel p{at, t, 0, 0};
-        toQuadrant(u, v, l, hgh, &p.lo, &p.hi);
-        out.push_back(p);
+            lo = mid + 1;
+    }
+    std::size_t first = lo == n ? 0 : lo;
+    // A start past the last stretch belongs to the chain's first pixel,
+    // one turn on.
+    double base = lo == n ? 2 * M_PI : 0;
+    if (g.full()) return {first, n};
+    // The last pixel, within one turn from the first, whose stretch begins
+    // before the end.
+    double e = s + g.extent - base;
+    auto loAt = [&](std::size_t j) {
+        return stretchOf(chain[j % n], g.rx, g.ry).lo + (j >= n ? 2 * M_PI : 0);
     };
-    // Columns where the curve is flatter than 45 degrees: the pixels above
-    // and below; rows where it is steeper: the pixels left and right.
-    alongAxis(x0, x0 + w, cx, rx, ry, [&](long x, double u, double v) {
-        double t = std::atan2(v / ry, u / rx);
-        add({x, nearestPixel(cy - v, true)}, t);
-        add({x, nearestPixel(cy + v, false)}, -t);
-    });
-    alongAxis(y0, y0 + h, cy, ry, rx, [&](long y, double v, double u) {
-        double t = std::atan2(-v / ry, u / rx);
-        add({nearestPixel(cx - u, false), y}, M_PI - t);
-        add({nearestPixel(cx + u, true), y}, t);
-    });
-    return out;
+    lo = first + 1, hi = first + n;
+    while (lo < hi) {
+        std::size_t mid = (lo + hi) / 2;
+        if (loAt(mid) <= e + eps)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return {first, lo - first};
 }
 
 // An ellipse with no width or no height is the line between its ends,
@@ -176,65 +199,42 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
     return path;
 }
 
+// Adds a chain of distinct pixels, neighbours on a row joined into runs.
+void addChainRuns(const std::vector<PointL> &path, Coverage &cov) {
+    for (std::size_t i = 0; i < path.size();) {
+        std::size_t j = i + 1;
+        long x1 = path[i].x, x2 = x1;
+        while (j < path.size() && path[j].y == path[i].y && (path[j].x == x1 - 1 || path[j].x == x2 + 1))
+            x1 = std::min(x1, path[j].x), x2 = std::max(x2, path[j].x), ++j;
+        cov.addRun(path[i].y, x1, x2 + 1);
+        i = j;
+    }
+}
+
 }  // namespace
 
 std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
     if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
-    // Each pixel's place along the arc, from its start; pixels off the
-    // sweep of a partial arc are left out.
-    auto fromStart = [&g](double t) {
-        t = std::fmod(t - g.start, 2 * M_PI);
-        if (t < 0) t += 2 * M_PI;
-        return t > 2 * M_PI - 1e-12 ? 0 : t;
-    };
-    // Two pixels standing for the same point (the ends of an axis of an
-    // odd-sized ellipse) come in the order their own centres lie along the
-    // sweep; one whose centre lies before the sweep's start stands for its
-    // end.
-    struct Along {
-        double t, own;
-        PointL at;
-    };
-    std::vector<Along> along;
-    for (const ArcPixel &p : ellipsePixels(arc, o)) {
-        double t = fromStart(p.t);
-        // Whether the pixel's stretch meets the sweep, and whether it holds
-        // the sweep's start (it comes first even when it stands for a point
-        // before it).
-        double lo = fromStart(p.lo), span = p.hi - p.lo;
-        bool holdsStart = lo == 0 || lo + span > 2 * M_PI + 1e-12;
-        if (!g.full() && lo > g.extent + 1e-12 && !holdsStart) continue;
-        if (holdsStart && t > M_PI) t -= 2 * M_PI;
-        double own = std::remainder(std::atan2((g.cy - static_cast<double>(p.at.y)) / g.ry,
-                                               (static_cast<double>(p.at.x) - g.cx) / g.rx) -
-                                        p.t,
-                                    2 * M_PI);
-        if (t == 0 && own < 0) t = 2 * M_PI;
-        along.push_back({t, own, p.at});
-    }
-    std::stable_sort(along.begin(), along.end(), [](const Along &a, const Along &b) {
-        return a.t != b.t ? a.t < b.t : a.own < b.own;
-    });
-    // A pixel that stands for two points of the curve comes once, at the
-    // first.
-    std::vector<PointL> chain;
-    chain.reserve(along.size());
-    std::unordered_set<uint64_t> seen;
-    for (const Along &a : along) {
-        const PointL &p = a.at;
-        uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(p.y)) << 32) |
-                       static_cast<uint32_t>(p.x);
-        if (seen.insert(key).second) chain.push_back(p);
+    thread_local std::vector<QuarterPixel> chain;
+    ellipseChain(arc.width, arc.height, chain);
+    Run run = sweepRun(chain, g);
+    // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
+    long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    std::vector<PointL> path;
+    path.reserve(run.count);
+    for (std::size_t i = 0; i < run.count; ++i) {
+        const QuarterPixel &p = chain[(run.first + i) % chain.size()];
+        path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
     // Dashes start where the request's sweep starts: a clockwise whole
     // ellipse still starts with the pixel holding its start.
     if (g.clockwise) {
-        std::reverse(chain.begin(), chain.end());
-        if (g.full() && !chain.empty()) std::rotate(chain.rbegin(), chain.rbegin() + 1, chain.rend());
+        std::reverse(path.begin(), path.end());
+        if (g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
     }
-    return chain;
+    return path;
 }
 
 void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
@@ -254,17 +254,21 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         }
         return;
     }
-    // Each arc draws each of its pixels once, the chain joined by thin
-    // lines where the curve turns through 45 degrees faster than a pixel a
-    // step; arcs that cross draw their common pixels once each, as thin
-    // lines do.
+    // Each arc draws each pixel of its chain once (the chain holds no pixel
+    // twice, and neighbours on a row make one run); a flat arc is a thin
+    // line out and back, drawn as many times as it passes.  Arcs that cross
+    // draw their common pixels once each, as thin lines do.
     for (int i = 0; i < narcs; ++i) {
         if (!visible(parcs[i])) continue;
         std::vector<PointL> path = thinArcPath(parcs[i], o);
-        if (path.size() == 1) path.push_back(path[0]);
-        bool flat = parcs[i].width == 0 || parcs[i].height == 0;
-        Coverage cov(clip, flat ? Coverage::Overlaps::drawEach : Coverage::Overlaps::drawOnce);
-        zeroPolyline(path, false, cov);
+        if (path.empty()) continue;
+        Coverage cov(clip, Coverage::Overlaps::drawEach);
+        if (parcs[i].width == 0 || parcs[i].height == 0) {
+            if (path.size() == 1) path.push_back(path[0]);
+            zeroPolyline(path, false, cov);
+        } else {
+            addChainRuns(path, cov);
+        }
         cov.fill(pDraw, pGC);
     }
 }

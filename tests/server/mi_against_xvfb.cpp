@@ -26,8 +26,8 @@ constexpr int W = kTableWidth, H = kTableHeight;
 // Pixels that still differ per kind, as measured; a kind not named here is
 // pixel-exact.  Lower a figure when the drawing gets closer; never raise it.
 const std::map<std::string, long> kAllowedDifferences = {
-    {"filled arc", 5}, {"thin arc", 134}, {"wide line", 1},
-    {"wide arc", 125},   {"wide dash", 28}, {"dashed arc", 206},
+    {"filled arc", 5}, {"thin arc", 101}, {"wide line", 1},
+    {"wide arc", 125},   {"wide dash", 28}, {"dashed arc", 179},
 };
 
 struct Figures {
