@@ -25,15 +25,10 @@ std::vector<PointL> screenPoints(DrawablePtr pDraw, GCPtr pGC, int mode, int npt
     std::vector<PointL> out;
     if (npt <= 0 || !ppt) return out;
     out.reserve(static_cast<std::size_t>(npt));
-    Origin o = drawOrigin(pDraw, pGC);
-    PointL cur{o.x, o.y};
-    for (int i = 0; i < npt; ++i) {
-        if (mode == CoordModePrevious && i > 0)
-            cur = {cur.x + ppt[i].x, cur.y + ppt[i].y};
-        else
-            cur = {o.x + ppt[i].x, o.y + ppt[i].y};
-        out.push_back(cur);
-    }
+    forEachScreenPoint(drawOrigin(pDraw, pGC), mode, npt, ppt, [&out](PointL p) {
+        out.push_back(p);
+        return true;
+    });
     return out;
 }
 
@@ -131,6 +126,13 @@ void Coverage::fill(DrawablePtr pDraw, GCPtr pGC) const {
             widths.clear();
         }
     }
+}
+
+void SpanSink::flush() {
+    if (n_ == 0) return;
+    drawWork().spans += n_;
+    pGC_->ops->FillSpans(pDraw_, pGC_, n_, points_, widths_, TRUE);
+    n_ = 0;
 }
 
 void recordCall(const char *name, std::initializer_list<std::intptr_t> args) {

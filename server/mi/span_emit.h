@@ -43,6 +43,20 @@ struct PointL {
 std::vector<PointL> screenPoints(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
                                  const DDXPointRec *ppt);
 
+// Calls visit(point) for each point of a point list in screen coordinates,
+// in order, without storing them; stops early when visit returns false.
+template <class Visit>
+void forEachScreenPoint(Origin o, int mode, int npt, const DDXPointRec *ppt, Visit visit) {
+    PointL cur{o.x, o.y};
+    for (int i = 0; i < npt; ++i) {
+        if (mode == CoordModePrevious && i > 0)
+            cur = {cur.x + ppt[i].x, cur.y + ppt[i].y};
+        else
+            cur = {o.x + ppt[i].x, o.y + ppt[i].y};
+        if (!visit(cur)) return;
+    }
+}
+
 // The extents of the GC's composite clip (screen coordinates), or the
 // drawable's own bounds when the GC carries no composite clip.  Always
 // within the 16-bit coordinate range.
@@ -88,6 +102,38 @@ private:
     std::vector<Run> runs_;
     std::size_t mergedCount_ = 0;  // runs_ held this many after the last merge
     bool saturated_ = false;
+};
+
+// Spans handed to a GC's FillSpans slot a batch at a time from a fixed
+// buffer, in the order they are added (sorted, when the caller adds them
+// row by row and left to right); a run that continues the one before it
+// on its row is joined to it.  Runs must lie within the 16-bit range.
+class SpanSink {
+public:
+    SpanSink(DrawablePtr pDraw, GCPtr pGC) : pDraw_(pDraw), pGC_(pGC) {}
+    ~SpanSink() { flush(); }
+    SpanSink(const SpanSink &) = delete;
+    SpanSink &operator=(const SpanSink &) = delete;
+
+    // Pixels x1 <= x < x2 of row y, x1 < x2.
+    void add(long y, long x1, long x2) {
+        if (n_ > 0 && points_[n_ - 1].y == y && points_[n_ - 1].x + widths_[n_ - 1] == x1) {
+            widths_[n_ - 1] += static_cast<int>(x2 - x1);
+            return;
+        }
+        if (n_ == kBatch) flush();
+        points_[n_] = {static_cast<int16_t>(x1), static_cast<int16_t>(y)};
+        widths_[n_++] = static_cast<int>(x2 - x1);
+    }
+    void flush();
+
+private:
+    static constexpr int kBatch = 512;
+    DrawablePtr pDraw_;
+    GCPtr pGC_;
+    int n_ = 0;
+    DDXPointRec points_[kBatch];
+    int widths_[kBatch];
 };
 
 // Records a drawing routine's call in the journal.
