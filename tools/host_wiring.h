@@ -5,6 +5,7 @@
 #pragma once
 
 #include "em8to24.h"
+#include "server/mi/direct_spans.h"
 #include "server/server.h"
 
 namespace em8 {
@@ -24,6 +25,10 @@ inline bool wireModule(ScreenPtr pScreen, void *hostArg = nullptr) {
     pScreen->UninstallColormap = em8to24UninstallColormap;
     // Pixels a tree change copies in the frame buffer show on the target.
     server::SetWindowCopyHandler([](WindowPtr pWin, RegionPtr copied) { em8to24SiphonArea(&pWin->drawable, copied); });
+    // While translation is held for an enclosing operation the module's span
+    // slots only call the renderer's filler: glyphs may be written directly.
+    draw::letDirectDrawingPast(em8to24GenFillSpans, [] { return em8to24Defer > 0; });
+    draw::letDirectDrawingPast(em8to24SolidFillSpans, [] { return em8to24Defer > 0; });
     return true;
 }
 

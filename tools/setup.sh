@@ -34,7 +34,7 @@ for arg in "$@"; do
     case "$arg" in
         --dev) packages+=("${dev_packages[@]}") ;;
         --fixtures) packages+=(xvfb x11-apps x11-xserver-utils) ;;
-        --perf) packages+=(xvfb xserver-xephyr x11-apps) ;;  # x11perf is in x11-apps
+        --perf) packages+=(xvfb xserver-xephyr x11-apps xfonts-75dpi) ;;  # x11perf is in x11-apps; its tr10 and tr24 tests need the 75-dpi fonts
         -h | --help)
             sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
             exit 0

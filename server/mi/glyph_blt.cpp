@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "fonts.h"
+#include "mi/glyph_direct.h"
 #include "mi/span_emit.h"
 
 namespace em8::draw {
@@ -65,6 +66,10 @@ extern "C" void miPolyGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsig
     (void)pglyphBase;  // the bits hang off each glyph
     recordCall("miPolyGlyphBlt", {asArg(pDraw), asArg(pGC)});
     if (!ppci) return;
+    if (auto direct = DirectGlyphs::forGC(pDraw, pGC, false)) {
+        direct->poly(x, y, nglyph, ppci);
+        return;
+    }
     pushGlyphs(pDraw, pGC, x, y, nglyph, ppci);
 }
 
@@ -83,6 +88,11 @@ extern "C" void miImageGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsi
         descent = std::max<int>(descent, ppci[i]->metrics.descent);
     }
     if (pGC->font) ascent = pGC->font->ascent, descent = pGC->font->descent;
+    if (auto direct = DirectGlyphs::forGC(pDraw, pGC, true)) {
+        direct->image(x, y, std::min<long>(x, x + width), std::max<long>(x, x + width), ascent,
+                      descent, nglyph, ppci);
+        return;
+    }
 
     GCOverride solid(pGC, pDraw);
     uint32_t fg = pGC->fgPixel;

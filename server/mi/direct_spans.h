@@ -1,0 +1,19 @@
+// Whether a routine may write the 8-bit frame buffer itself instead of
+// handing its pixels to the GC's FillSpans slot: it may while that slot is
+// the renderer's own filler, or a wrapper (a translating layer above the
+// renderer) that says it currently only forwards to that filler.
+#pragma once
+
+#include "host/services.h"
+
+namespace em8::draw {
+
+// Lets direct drawing past the wrapper whenever onlyForwards() holds.  Up
+// to a handful of wrappers; registering one again replaces its test.
+void letDirectDrawingPast(FillSpansProc wrapper, bool (*onlyForwards)());
+
+// The GC's FillSpans slot, right now, does just what the renderer's filler
+// for its state does.
+bool spansReachRenderer(GCPtr pGC);
+
+}  // namespace em8::draw
