@@ -77,55 +77,79 @@ public:
     //
     // An unchanged child showed its borderClip within area before the
     // step, so the old side needs no region of its own: only how many of
-    // oldShown's pixels are still uncovered, to know when to stop.  Above
-    // the first change the two sides agree and no child is recomputed.
+    // oldShown's pixels are left for the unchanged children the walk has
+    // not passed yet, to know when to stop (what the changed children
+    // showed is known at once).  Above the first change
+    // the two sides agree and no child is recomputed.
     void children(WindowPtr parent, const Region &area, const Region &oldShown, Region newShown,
                   std::span<Change> changes) {
         const std::optional<std::size_t> part = rememberPart(parent);
         ChangeIndex index(changes);
         long long oldLeft = pixelCount(oldShown.rec());
+        // What the changed children showed is counted at once, so that the
+        // walk ends where the unchanged ones that showed anything are
+        // passed; but InputOnly children (which cover nothing) below there
+        // may still lose what a changed one showed: then each is counted
+        // where its old place is passed.
+        const bool countedAtOnce = !changes.empty() && !hasInputOnlyChildren(parent);
+        const auto oldShowing = [&](const Change &c) {
+            return c.hid ? pixelsWithin(c.oldBorderClip.rec(), area.rec()) : 0;
+        };
+        if (countedAtOnce)
+            for (const Change &c : changes)
+                if (c.oldParent == parent) oldLeft -= oldShowing(c);
         bool sameSides = !changes.empty();
+        bool newEmpty = newShown.empty();
         for (WindowPtr child = parent->firstChild; child; child = child->nextSib) {
-            if (oldLeft == 0 && newShown.empty()) break;
-            if (passOldPlaces(index, child, area, oldLeft)) sameSides = false;
+            if (oldLeft == 0 && newEmpty) break;
+            for (const Change *c : index.leftFrom(child)) {
+                sameSides = false;
+                if (!countedAtOnce) oldLeft -= oldShowing(*c);
+            }
             if (Change *c = index.find(child)) {
                 sameSides = false;
-                if (!c->oldPlaceSeen && c->oldParent == parent && c->oldNext == child->nextSib)
-                    passOldPlace(*c, area, oldLeft);
+                if (!countedAtOnce && c->oldParent == parent && c->oldNext == child->nextSib) oldLeft -= oldShowing(*c);
                 c->reached = true;
                 subtree(child, newShown.rec(), parent->realized);
-                if (hides(child)) newShown.subtract(child->borderSize);
+                if (hides(child) && !newEmpty) newEmpty = newShown.subtract(child->borderSize).empty();
                 continue;
             }
             // No clip lists before or after, or nothing within area.
             if (!child->mapped || !overlaps(child->borderSize.extents, area.extents())) continue;
             // Once the old side is covered, nothing below showed there.
-            Region oldPart = oldLeft > 0 ? partWithin(child->borderClip, area.rec()) : Region();
+            const long long oldPixels = oldLeft > 0 ? pixelsWithin(child->borderClip, area.rec()) : 0;
             if (sameSides) {
-                if (oldPart.empty() || !isInputOutput(child)) continue;
-                oldLeft -= pixelCount(oldPart.rec());
-                newShown.subtract(child->borderSize);
+                if (oldPixels == 0 || !isInputOutput(child)) continue;
+                oldLeft -= oldPixels;
+                newEmpty = newShown.subtract(child->borderSize).empty();
                 continue;
             }
-            Region newPart = partWithin(child->borderSize, newShown.rec());
-            const bool hadPart = !oldPart.empty(), hasPart = !newPart.empty();
+            Region newPart = newEmpty ? Region() : partWithin(child->borderSize, newShown.rec());
+            const bool hadPart = oldPixels > 0, hasPart = !newPart.empty();
             if (isInputOutput(child)) {
-                if (hadPart) oldLeft -= pixelCount(oldPart.rec());
-                if (hasPart) newShown.subtract(child->borderSize);
+                oldLeft -= oldPixels;
+                if (hasPart) newEmpty = newShown.subtract(child->borderSize).empty();
             }
-            if (hadPart != hasPart || (hadPart && !sameArea(oldPart.rec(), newPart.rec())))
+            if (!hasPart) {
+                if (hadPart) lose(child, area);
+                continue;
+            }
+            Region oldPart = hadPart ? partWithin(child->borderClip, area.rec()) : Region();
+            if (!hadPart || pixelCount(newPart.rec()) != oldPixels || !sameArea(oldPart.rec(), newPart.rec()))
                 reclip(child, area, std::move(oldPart), std::move(newPart));
         }
-        passOldPlaces(index, nullptr, area, oldLeft);  // the bottom one's
         if (!parent->realized) return;
         // The parent's clipList within area: before (it has not changed
         // yet) and after (what no child covers now).
+        // (The root's clipList can hold thousands of boxes: left alone
+        // where it showed nothing and shows nothing.)
+        const bool showed = pixelsWithin(parent->clipList, area.rec()) > 0;
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
-            p.oldClip = Region::intersection(parent->clipList, area.rec());
+            if (showed) p.oldClip = Region::intersection(parent->clipList, area.rec());
             p.newClip = newShown;
         }
-        regions::subtract(&parent->clipList, &parent->clipList, &area.rec());
+        if (showed) regions::subtract(&parent->clipList, &parent->clipList, &area.rec());
         if (!newShown.empty()) regions::unite(&parent->clipList, &parent->clipList, &newShown.rec());
     }
 
@@ -139,7 +163,7 @@ private:
                 // Changes whose old place is elsewhere (restacked or gone)
                 // are passed on the way down.
                 const bool samePlace = isLinked(c.win) && c.win->parent == c.oldParent && c.win->nextSib == c.oldNext;
-                if (c.oldParent && !samePlace) elsewhere.push_back(&c);
+                if (c.oldParent && !samePlace) elsewhere_.push_back(&c);
             }
         }
         Change *find(WindowPtr pWin) {
@@ -151,29 +175,20 @@ private:
                 if (c.win == pWin) return &c;
             return nullptr;
         }
-        std::vector<Change *> elsewhere;
+        // The changes that left their place just above child (below it
+        // the two sides differ); usually none.
+        std::span<Change *const> leftFrom(WindowPtr child) {
+            left_.clear();
+            for (Change *c : elsewhere_)
+                if (c->oldNext == child) left_.push_back(c);
+            return left_;
+        }
 
     private:
+        std::vector<Change *> elsewhere_, left_;
         std::span<Change> changes_;
         std::unordered_map<WindowPtr, Change *> byWindow_;
     };
-
-    // A window that left its place just above child hid what lies below:
-    // what it showed there is covered in the old stacking.  True when one
-    // was passed.
-    static bool passOldPlaces(ChangeIndex &index, WindowPtr child, const Region &area, long long &oldLeft) {
-        bool passed = false;
-        for (Change *c : index.elsewhere) {
-            if (c->oldPlaceSeen || c->oldNext != child) continue;
-            passOldPlace(*c, area, oldLeft);
-            passed = true;
-        }
-        return passed;
-    }
-    static void passOldPlace(Change &c, const Region &area, long long &oldLeft) {
-        c.oldPlaceSeen = true;
-        if (c.hid) oldLeft -= pixelCount(partWithin(c.oldBorderClip.rec(), area.rec()).rec());
-    }
 
     // An unchanged window whose visible part within area goes from oldPart
     // to newPart: its borderClip there, then its children.
@@ -201,6 +216,22 @@ private:
             p.oldClip = std::move(oldInside);
             p.newClip = std::move(newInside);
         }
+    }
+
+    // An unchanged window that showed something within area and shows
+    // nothing there now, nor do its descendants: each loses area.
+    void lose(WindowPtr pWin, const Region &area) {
+        const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
+        const bool clipLost = pixelsWithin(pWin->clipList, area.rec()) > 0;
+        regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
+        if (clipLost) regions::subtract(&pWin->clipList, &pWin->clipList, &area.rec());
+        if (part) {
+            ClipUpdate::Part &p = update_->touched_[*part].part;
+            p.onlyLost = true;
+            p.clipLost = clipLost;
+        }
+        for (WindowPtr child = pWin->firstChild; child; child = child->nextSib)
+            if (child->mapped && pixelsWithin(child->borderClip, area.rec()) > 0) lose(child, area);
     }
 
     void remember(WindowPtr pWin) {

@@ -64,6 +64,10 @@ public:
     // after (part).
     struct Part {
         Region oldClip, newClip, oldBorder, newBorder;
+        // Showed something within the area and nothing now: the regions
+        // are not kept, only whether the clipList lost any of it.
+        bool onlyLost = false;
+        bool clipLost = false;
     };
     struct Touched {
         WindowPtr win;
@@ -82,7 +86,6 @@ private:
         Region oldBorderClip;
         bool wasMapped;
         bool hid;  // was mapped and InputOutput: hid what lay below it
-        bool oldPlaceSeen = false;
         bool reached = false;
     };
     class Walk;

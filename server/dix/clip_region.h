@@ -73,7 +73,24 @@ inline Region partWithin(const RegionRec &reg, const RegionRec &area) {
 // Pixels the region covers (its boxes never overlap).
 inline long long pixelCount(const RegionRec &reg) {
     long long n = 0;
-    for (const BoxRec &b : regions::boxes(&reg)) n += (long long){b.x2 - b.x1} * (b.y2 - b.y1);
+    for (const BoxRec &b : regions::boxes(&reg)) n += static_cast<long long>(b.x2 - b.x1) * (b.y2 - b.y1);
+    return n;
+}
+
+// Pixels of reg within area, counted without building their intersection.
+inline long long pixelsWithin(const RegionRec &reg, const RegionRec &area) {
+    if (!overlaps(reg.extents, area.extents)) return 0;
+    const std::span<const BoxRec> within = regions::boxes(&area);
+    long long n = 0;
+    for (const BoxRec &b : regions::boxes(&reg)) {
+        if (b.y1 >= area.extents.y2) break;  // boxes go down the region
+        if (b.y2 <= area.extents.y1) continue;
+        for (const BoxRec &a : within) {
+            const long w = long{std::min(a.x2, b.x2)} - std::max(a.x1, b.x1);
+            const long h = long{std::min(a.y2, b.y2)} - std::max(a.y1, b.y1);
+            if (w > 0 && h > 0) n += static_cast<long long>(w) * h;
+        }
+    }
     return n;
 }
 

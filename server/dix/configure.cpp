@@ -54,20 +54,6 @@ WindowPtr belowWhenOnTop(WindowPtr pWin) {
     return first == pWin ? pWin->nextSib : first;
 }
 
-// Inserts the window directly above below (null: at the bottom).
-void linkAbove(WindowPtr pWin, WindowPtr parent, WindowPtr below) {
-    if (!below) {
-        dix::linkAtBottom(pWin, parent);
-        return;
-    }
-    pWin->parent = parent;
-    pWin->nextSib = below;
-    pWin->prevSib = below->prevSib;
-    if (below->prevSib) below->prevSib->nextSib = pWin;
-    else parent->firstChild = pWin;
-    below->prevSib = pWin;
-}
-
 void setOrigin(WindowPtr pWin, int x, int y) {
     pWin->origin = DDXPointRec{static_cast<int16_t>(x + pWin->borderWidth),
                                static_cast<int16_t>(y + pWin->borderWidth)};
@@ -157,7 +143,7 @@ bool ConfigureWindow(WindowPtr pWin, const WindowConfig &c) {
     if (restack) {
         WindowPtr parent = pWin->parent;
         dix::unlinkWindow(pWin);
-        linkAbove(pWin, parent, below);
+        dix::linkAbove(pWin, parent, below);
     }
     update.finish();
     return true;

@@ -75,7 +75,9 @@ void exposeWhole(WindowPtr pWin, const WindowSnapshot &old, const Region &copied
 // A window whose clip lists changed within an area only.
 void exposePart(WindowPtr pWin, const ClipUpdate::Part &part, const Region &copied) {
     // Only lost area (the common case under a window mapped or raised).
-    if (part.newBorder.empty() && part.newClip.empty()) return exposeWindow(pWin, !part.oldClip.empty(), Region(), Region(), copied);
+    if (part.onlyLost) return exposeWindow(pWin, part.clipLost, Region(), Region(), copied);
+    if (part.newBorder.empty() && part.newClip.empty())
+        return exposeWindow(pWin, !part.oldClip.empty(), Region(), Region(), copied);
     Region border(part.newBorder);
     border.subtract(part.oldBorder).subtract(pWin->winSize);
     Region inside(part.newClip);

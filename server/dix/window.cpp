@@ -3,6 +3,7 @@
 #include "dix/window.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 
 #include "dix/clip_region.h"
@@ -104,9 +105,28 @@ void computeGeometry(WindowPtr pWin) {
                                                      long{d.y} + d.height + bw)));
 }
 
+namespace {
+
+// Parents with InputOnly children, and how many.
+std::unordered_map<WindowPtr, int> &inputOnlyChildren() {
+    static std::unordered_map<WindowPtr, int> counts;
+    return counts;
+}
+
+void countLinked(WindowPtr pWin, int by) {
+    if (isInputOutput(pWin)) return;
+    auto &counts = inputOnlyChildren();
+    if ((counts[pWin->parent] += by) == 0) counts.erase(pWin->parent);
+}
+
+}  // namespace
+
+bool hasInputOnlyChildren(WindowPtr parent) { return inputOnlyChildren().count(parent) != 0; }
+
 void unlinkWindow(WindowPtr pWin) {
     WindowPtr parent = pWin->parent;
-    if (!parent) return;
+    if (!parent || !(pWin->prevSib || pWin->nextSib || parent->firstChild == pWin)) return;  // not linked
+    countLinked(pWin, -1);
     if (pWin->prevSib) pWin->prevSib->nextSib = pWin->nextSib;
     else parent->firstChild = pWin->nextSib;
     if (pWin->nextSib) pWin->nextSib->prevSib = pWin->prevSib;
@@ -116,6 +136,7 @@ void unlinkWindow(WindowPtr pWin) {
 
 void linkOnTop(WindowPtr pWin, WindowPtr parent) {
     pWin->parent = parent;
+    countLinked(pWin, 1);
     pWin->prevSib = nullptr;
     pWin->nextSib = parent->firstChild;
     if (parent->firstChild) parent->firstChild->prevSib = pWin;
@@ -125,11 +146,23 @@ void linkOnTop(WindowPtr pWin, WindowPtr parent) {
 
 void linkAtBottom(WindowPtr pWin, WindowPtr parent) {
     pWin->parent = parent;
+    countLinked(pWin, 1);
     pWin->nextSib = nullptr;
     pWin->prevSib = parent->lastChild;
     if (parent->lastChild) parent->lastChild->nextSib = pWin;
     else parent->firstChild = pWin;
     parent->lastChild = pWin;
+}
+
+void linkAbove(WindowPtr pWin, WindowPtr parent, WindowPtr below) {
+    if (!below) return linkAtBottom(pWin, parent);
+    pWin->parent = parent;
+    countLinked(pWin, 1);
+    pWin->nextSib = below;
+    pWin->prevSib = below->prevSib;
+    if (below->prevSib) below->prevSib->nextSib = pWin;
+    else parent->firstChild = pWin;
+    below->prevSib = pWin;
 }
 
 WindowPtr createRoot(ScreenPtr pScreen, VisualPtr pVisual, XID colormap) {

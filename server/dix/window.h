@@ -25,5 +25,10 @@ void computeGeometry(WindowPtr pWin);
 void unlinkWindow(WindowPtr pWin);
 void linkOnTop(WindowPtr pWin, WindowPtr parent);
 void linkAtBottom(WindowPtr pWin, WindowPtr parent);
+// Directly above below (null: at the bottom).
+void linkAbove(WindowPtr pWin, WindowPtr parent, WindowPtr below);
+
+// The parent has InputOnly children (mapped or not): kept by the links.
+bool hasInputOnlyChildren(WindowPtr parent);
 
 }  // namespace em8::server::dix
