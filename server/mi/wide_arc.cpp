@@ -30,6 +30,27 @@ VecF outwardNormal(const ArcGeometry &g, double t) {
     return {nx / len, ny / len};
 }
 
+// The outer outline's topmost and leftmost points, where they lie on the
+// sweep: a pixel centre exactly there is inside (the line lies below, or
+// to the right), but chords through it leave it out.  The bottommost and
+// rightmost points are outside by the same rule.
+void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
+    auto onSweep = [&g](double t) {
+        if (g.full()) return true;
+        double d = std::fmod(t - g.start, 2 * M_PI);
+        if (d < 0) d += 2 * M_PI;
+        return d > 0 && d < g.extent;
+    };
+    auto addIfCentre = [&cov](double x, double y) {
+        long px = firstColumnFrom(x), py = firstColumnFrom(y);
+        if (std::fabs(static_cast<double>(px) - x) <= kOnCentre &&
+            std::fabs(static_cast<double>(py) - y) <= kOnCentre)
+            cov.addPixel(px, py);
+    };
+    if (onSweep(M_PI / 2)) addIfCentre(g.cx, g.cy - g.ry - h);
+    if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
+}
+
 // False when the outline cannot be drawn this way (see above).
 bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
@@ -176,6 +197,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
             addFlatArc(g, width / 2, pGC->capStyle, cov);
             continue;
         }
+        if (!dashed) addOuterExtremes(g, width / 2, cov);
         if (!dashed && addArcOutline(g, width / 2, pGC->capStyle, cov)) continue;
         // The chords' error is judged at the outer edge of the line.
         ArcGeometry outer = g;
