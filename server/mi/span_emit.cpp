@@ -54,12 +54,15 @@ ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC) {
 
 namespace {
 
-// Sorts runs by row and column and joins touching ones (and overlapping
-// ones when mergeOverlaps), in place.
-void sortAndJoin(std::vector<Coverage::Run> &runs, bool mergeOverlaps) {
-    using Run = Coverage::Run;
-    std::sort(runs.begin(), runs.end(),
-              [](const Run &a, const Run &b) { return a.y != b.y ? a.y < b.y : a.x1 < b.x1; });
+using Run = Coverage::Run;
+
+bool before(const Run &a, const Run &b) {
+    return a.y != b.y ? a.y < b.y : a.x1 < b.x1;
+}
+
+// Joins touching runs (and overlapping ones when mergeOverlaps) of sorted
+// runs, in place.
+void join(std::vector<Run> &runs, bool mergeOverlaps) {
     std::size_t kept = 0;
     for (const Run &r : runs) {
         Run *last = kept > 0 ? &runs[kept - 1] : nullptr;
@@ -76,22 +79,78 @@ void sortAndJoin(std::vector<Coverage::Run> &runs, bool mergeOverlaps) {
 // Runs a coverage collects before its first merge.
 constexpr std::size_t kFirstMerge = 4096;
 
+// Run storage of coverages that have ended, for those to come.  The
+// server draws on one thread; storage grown far by one huge request is
+// let go rather than kept.
+class RunPool {
+public:
+    std::vector<Run> take() {
+        if (spare_.empty()) return {};
+        std::vector<Run> v = std::move(spare_.back());
+        spare_.pop_back();
+        return v;
+    }
+    void giveBack(std::vector<Run> &&v) {
+        constexpr std::size_t kKeepRuns = std::size_t{1} << 16, kKeepVectors = 16;
+        if (v.capacity() == 0 || v.capacity() > kKeepRuns || spare_.size() >= kKeepVectors) return;
+        v.clear();
+        spare_.push_back(std::move(v));
+    }
+
+private:
+    std::vector<std::vector<Run>> spare_;
+};
+
+RunPool &runPool() {
+    static RunPool pool;
+    return pool;
+}
+
 }  // namespace
+
+Coverage::Coverage(const ClipBox &clip, Overlaps overlaps)
+    : clip_(clip), overlaps_(overlaps), runs_(runPool().take()) {}
+
+Coverage::~Coverage() {
+    runPool().giveBack(std::move(runs_));
+}
+
+Coverage::Coverage(const Coverage &other)
+    : clip_(other.clip_), overlaps_(other.overlaps_), runs_(runPool().take()),
+      mergedCount_(other.mergedCount_), saturated_(other.saturated_), sorted_(other.sorted_) {
+    runs_.assign(other.runs_.begin(), other.runs_.end());
+}
+
+Coverage &Coverage::operator=(const Coverage &other) {
+    if (this == &other) return *this;
+    clip_ = other.clip_, overlaps_ = other.overlaps_;
+    runs_.assign(other.runs_.begin(), other.runs_.end());
+    mergedCount_ = other.mergedCount_, saturated_ = other.saturated_, sorted_ = other.sorted_;
+    return *this;
+}
 
 void Coverage::addRun(long y, long x1, long x2) {
     if (saturated_ || y < clip_.y1 || y >= clip_.y2) return;
     x1 = std::max(x1, clip_.x1);
     x2 = std::min(x2, clip_.x2);
     if (x1 >= x2 || !chargeWork(1)) return;
-    runs_.push_back({static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2)});
+    const Run r{static_cast<int>(y), static_cast<int>(x1), static_cast<int>(x2)};
+    if (sorted_ && !runs_.empty() && before(r, runs_.back())) sorted_ = false;
+    runs_.push_back(r);
     if (overlaps_ == Overlaps::drawOnce && runs_.size() >= std::max(kFirstMerge, 2 * mergedCount_))
         compact();
     DrawWork &work = drawWork();
     work.peakRuns = std::max(work.peakRuns, static_cast<std::int64_t>(runs_.size()));
 }
 
+void Coverage::merge() const {
+    if (!sorted_) std::sort(runs_.begin(), runs_.end(), before);
+    sorted_ = true;
+    join(runs_, overlaps_ == Overlaps::drawOnce);
+}
+
 void Coverage::compact() {
-    sortAndJoin(runs_, true);
+    merge();
     mergedCount_ = runs_.size();
     // One run per row, each the whole width of the clip box.
     saturated_ = runs_.size() == static_cast<std::size_t>(clip_.y2 - clip_.y1) &&
@@ -100,32 +159,17 @@ void Coverage::compact() {
 }
 
 std::vector<Coverage::Run> Coverage::merged() const {
-    std::vector<Run> out = runs_;
-    sortAndJoin(out, overlaps_ == Overlaps::drawOnce);
-    return out;
+    merge();
+    return runs_;
 }
 
 void Coverage::fill(DrawablePtr pDraw, GCPtr pGC) const {
     if (runs_.empty()) return;
-    std::vector<Run> runs = merged();
-    drawWork().spans += static_cast<std::int64_t>(runs.size());
+    merge();
     // Handed over in batches so that one request never needs one huge
     // array in the filler.
-    constexpr std::size_t batch = 512;
-    std::vector<DDXPointRec> points;
-    std::vector<int> widths;
-    points.reserve(std::min(batch, runs.size()));
-    widths.reserve(std::min(batch, runs.size()));
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        points.push_back({static_cast<int16_t>(runs[i].x1), static_cast<int16_t>(runs[i].y)});
-        widths.push_back(runs[i].x2 - runs[i].x1);
-        if (points.size() == batch || i + 1 == runs.size()) {
-            pGC->ops->FillSpans(pDraw, pGC, static_cast<int>(points.size()), points.data(),
-                                widths.data(), TRUE);
-            points.clear();
-            widths.clear();
-        }
-    }
+    SpanSink out(pDraw, pGC);
+    for (const Run &r : runs_) out.add(r.y, r.x1, r.x2);
 }
 
 void SpanSink::flush() {

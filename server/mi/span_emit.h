@@ -70,8 +70,10 @@ ClipBox clipExtents(DrawablePtr pDraw, GCPtr pGC);
 class Coverage {
 public:
     enum class Overlaps { drawOnce, drawEach };
-    explicit Coverage(const ClipBox &clip, Overlaps overlaps = Overlaps::drawOnce)
-        : clip_(clip), overlaps_(overlaps) {}
+    explicit Coverage(const ClipBox &clip, Overlaps overlaps = Overlaps::drawOnce);
+    ~Coverage();
+    Coverage(const Coverage &other);
+    Coverage &operator=(const Coverage &other);
 
     const ClipBox &clip() const { return clip_; }
     // Adds pixels x1 <= x < x2 of row y; the part outside the clip box is
@@ -79,7 +81,7 @@ public:
     void addRun(long y, long x1, long x2);
     void addPixel(long x, long y) { addRun(y, x, x + 1); }
     bool empty() const { return runs_.empty(); }
-    void clear() { runs_.clear(), mergedCount_ = 0, saturated_ = false; }
+    void clear() { runs_.clear(), mergedCount_ = 0, saturated_ = false, sorted_ = true; }
     // Every pixel of the clip box is covered (known after a merge): nothing
     // added can change what is drawn, so callers may skip their pieces.
     bool saturated() const { return saturated_; }
@@ -96,12 +98,18 @@ public:
 
 private:
     void compact();
+    // Sorts (unless the runs came in order) and joins the runs in place:
+    // the pixels they stand for stay the same.
+    void merge() const;
 
     ClipBox clip_;
     Overlaps overlaps_;
-    std::vector<Run> runs_;
+    // Storage taken from the coverages that came before and given back at
+    // the end, so that a request allocates nothing once it has grown.
+    mutable std::vector<Run> runs_;
     std::size_t mergedCount_ = 0;  // runs_ held this many after the last merge
     bool saturated_ = false;
+    mutable bool sorted_ = true;  // runs_ is in row and column order
 };
 
 // Spans handed to a GC's FillSpans slot a batch at a time from a fixed
