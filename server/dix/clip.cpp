@@ -194,10 +194,10 @@ private:
     // to newPart: its borderClip there, then its children.
     void reclip(WindowPtr pWin, const Region &area, Region oldPart, Region newPart) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
-        regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
+        if (!oldPart.empty()) regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
         if (!newPart.empty()) regions::unite(&pWin->borderClip, &pWin->borderClip, &newPart.rec());
-        Region oldInside = Region::intersection(pWin->winSize, oldPart.rec());
-        Region newInside = Region::intersection(pWin->winSize, newPart.rec());
+        Region oldInside = oldPart.empty() ? Region() : Region::intersection(pWin->winSize, oldPart.rec());
+        Region newInside = newPart.empty() ? Region() : Region::intersection(pWin->winSize, newPart.rec());
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             p.oldBorder = std::move(oldPart);

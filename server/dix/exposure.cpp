@@ -61,7 +61,7 @@ void exposeWindow(WindowPtr pWin, bool changed, Region border, Region inside, co
 void exposeWhole(WindowPtr pWin, const WindowSnapshot &old, const Region &copied) {
     const bool geometryChanged = old.x != pWin->drawable.x || old.y != pWin->drawable.y ||
                                  old.width != pWin->drawable.width || old.height != pWin->drawable.height;
-    const bool clipChanged = !sameArea(old.clipList.rec(), pWin->clipList);
+    const bool clipChanged = !geometryChanged && !sameArea(old.clipList.rec(), pWin->clipList);
     Region border(pWin->borderClip);
     border.subtract(pWin->winSize);
     Region inside(pWin->clipList);
@@ -79,8 +79,15 @@ void exposePart(WindowPtr pWin, const ClipUpdate::Part &part, const Region &copi
     if (part.newBorder.empty() && part.newClip.empty())
         return exposeWindow(pWin, !part.oldClip.empty(), Region(), Region(), copied);
     Region border(part.newBorder);
-    border.subtract(part.oldBorder).subtract(pWin->winSize);
+    if (!part.oldBorder.empty()) border.subtract(part.oldBorder);
+    border.subtract(pWin->winSize);
     Region inside(part.newClip);
+    // Only gained area (under a window unmapped or destroyed): nothing to
+    // compare.
+    if (part.oldClip.empty()) {
+        const bool gained = !inside.empty();
+        return exposeWindow(pWin, gained, std::move(border), std::move(inside), copied);
+    }
     inside.subtract(part.oldClip);
     exposeWindow(pWin, !sameArea(part.oldClip.rec(), part.newClip.rec()), std::move(border), std::move(inside),
                  copied);
