@@ -99,6 +99,7 @@ void XServer::dispatch(Client &client, const Request &request) {
         } else {
             fail(XCB_REQUEST);
         }
+        lastRequestWork_ = budget.spent();
         if (budget.exceeded()) badAlloc();
     } catch (const ProtocolError &e) {
         client.sendError(e.code, e.value, minor, request.opcode());
@@ -167,9 +168,15 @@ bool XServer::mayServe(const Client &client) const {
 }
 
 bool XServer::serve(Client &client) {
-    for (int i = 0; i < kRequestsPerTurn && !client.gone(); ++i) {
+    // A turn also ends once its requests have done a whole request's
+    // budget of drawing: a client of huge requests holds the others up for
+    // about one of them at a time, not for a turn's worth.
+    int64_t work = 0;
+    for (int i = 0; i < kRequestsPerTurn && !client.gone() && work < draw::kRequestWorkLimit; ++i) {
         if (!mayServe(client)) return false;
+        lastRequestWork_ = 0;
         if (!serveOne(client)) return true;
+        work += lastRequestWork_;
     }
     return false;
 }

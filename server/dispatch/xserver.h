@@ -121,6 +121,7 @@ private:
     std::vector<int> unfinished_;
     bool serveOne(Client &client);  // one set-up or request; false when none is complete
     void dispatch(Client &client, const Request &request);
+    int64_t lastRequestWork_ = 0;  // drawing work of the request dispatched last
     void reap();
 
     os::DisplayLock lock_;

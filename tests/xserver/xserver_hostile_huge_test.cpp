@@ -204,6 +204,48 @@ TEST_P(XserverHostileHuge, StoppedWithBadAllocWhileOthersAreServed) {
         << out;
 }
 
+// The same request in the ordinary form (the length in bytes 2-3).
+std::vector<uint8_t> ordinaryForm(const RawClient &c, std::vector<uint8_t> big) {
+    big.erase(big.begin() + 4, big.begin() + 8);
+    const uint16_t words = c.wire(static_cast<uint16_t>(big.size() / 4));
+    std::memcpy(big.data() + 2, &words, 2);
+    return big;
+}
+
+// Small requests that each run out (600 partial filled arcs over the
+// screen), as many as the server reads at once: the flooder's turn ends
+// after about one of them, so that another client's round trip is answered
+// while most of the flood still waits.
+class XserverHugeFlood : public XserverHostileHuge {};
+
+TEST_F(XserverHugeFlood, AnotherClientIsServedBetweenRequestsThatRunOut) {
+    constexpr int kFlood = 8;
+    ReadyClient flooder = em8::test::connectReady(server_->display());
+    ReadyClient other = em8::test::connectReady(server_->display());
+    ASSERT_TRUE(flooder.client && other.client);
+    RawClient &c = *flooder.client;
+    ASSERT_GT(em8::test::enableBigRequests(c), 65535u);  // for makeGC's requests
+    const uint32_t gc = makeGC(c, flooder.info.root, {});
+    ASSERT_TRUE(em8::test::roundTripOutcome(c).errors.empty());
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < kFlood; ++i) {
+        const std::vector<uint8_t> one = ordinaryForm(c, arcsAround(XCB_POLY_FILL_ARC, c, flooder.info.root, gc, 600, 300 * 64));
+        flood.insert(flood.end(), one.begin(), one.end());
+    }
+    ASSERT_LT(flood.size(), size_t{64} << 10);  // read by the server in one go
+    ASSERT_TRUE(c.sendBytes(flood.data(), flood.size()));
+    c.countRequests(kFlood);
+    ASSERT_TRUE(em8::test::roundTripOutcome(*other.client, 60000).replied);
+    int arrived = 0;
+    while (c.receive(50)) ++arrived;  // those sent with the reply, not those still to come
+    EXPECT_LT(arrived, kFlood / 2);
+    const em8::test::Outcome o = em8::test::roundTripOutcome(c, 60000);
+    ASSERT_TRUE(o.replied);
+    EXPECT_EQ(arrived + static_cast<int>(o.errors.size()), kFlood);
+    EXPECT_EQ(o.firstCode, XCB_ALLOC);
+    EXPECT_TRUE(server_->alive());
+}
+
 INSTANTIATE_TEST_SUITE_P(Requests, XserverHostileHuge, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HugeCase> &i) { return std::string(i.param.name); });
 
