@@ -160,7 +160,16 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
     }
     DashPaint paint(clip);
     auto drawn = [doubleDash](int index) { return index % 2 == 0 || doubleDash; };
-    // The join at the start of segment i, in the colour of the dash there.
+    // The dash at position at along the path (the one that starts there,
+    // at a boundary), or -1 when it is not drawn.
+    auto drawnDashAt = [&](double at) {
+        int index = -1;
+        dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
+            if (index < 0) index = i;
+        });
+        return index >= 0 && drawn(index) ? index : -1;
+    };
+    // The join at the start of segment k, in the colour of the dash there.
     auto joinAt = [&](std::size_t k) {
         // A join reaches no further than h from its point.
         PointF cur = distinct[k];
@@ -168,30 +177,36 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
         if (cur.x < static_cast<double>(clip.x1) - m || cur.x > static_cast<double>(clip.x2) + m ||
             cur.y < static_cast<double>(clip.y1) - m || cur.y > static_cast<double>(clip.y2) + m)
             return;
-        double at = startAt[k];
-        int index = -1;
-        dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
-            if (index < 0) index = i;
-        });
-        if (index < 0 || !drawn(index)) return;
+        int index = drawnDashAt(startAt[k]);
+        if (index < 0) return;
         PointF prev = distinct[(k + n - 1) % n], next = distinct[(k + 1) % n];
         Coverage piece(clip);
         addJoin(cur, direction(prev, cur), direction(cur, next), join, h, piece);
         paint.paint(piece, index % 2 == 0);
     };
+    // The cap at an end of the path, in the colour of the dash there.
+    auto pathCap = [&](PointF p, VecF out, double at) {
+        int index = drawnDashAt(at);
+        if (index < 0) return;
+        Coverage piece(clip);
+        addCap(p, out, cap, h, piece);
+        paint.paint(piece, index % 2 == 0);
+    };
 
+    // The dashes' bodies first, then the joins, then the path's two caps:
+    // where a join or a cap reaches over a neighbouring dash of the other
+    // colour, it shows (as on a real server).
+    double endAt = 0;
     for (std::size_t i = 0; i < segments && chargeWork(1); ++i) {
-        if (closed || i > 0) joinAt(i);
         PointF a = distinct[i];
         double len = 0;
         VecF d = direction(a, distinct[(i + 1) % n], &len);
+        endAt = startAt[i] + len;
         double u0 = 0, u1 = 0;
         // How far along the line a dash's caps reach: the GC's cap at the
         // path's ends, the dash cap elsewhere.
         auto reachOf = [h](int c) { return c == CapRound || c == CapProjecting ? h + 1 : 1.0; };
-        bool pathEnds = !closed && (i == 0 || i + 1 == segments);
-        double capReach = std::max(reachOf(dashCap), pathEnds ? reachOf(cap) : 0.0);
-        if (!visibleRange(a, d, len, h, capReach, clip, &u0, &u1)) continue;
+        if (!visibleRange(a, d, len, h, reachOf(dashCap), clip, &u0, &u1)) continue;
         double s = startAt[i];
         dashes.pieces(s + u0, s + u1, [&](double ds, double de, int index) {
             if (!drawn(index)) return;
@@ -201,16 +216,17 @@ void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &p
             if (le > ls) addSegmentBody(p0, p1, h, piece);
             bool pathStart = !closed && i == 0 && ds <= 0;
             bool pathEnd = !closed && i + 1 == segments && de >= s + len;
-            if (pathStart)
-                addCap(p0, VecF{-d.x, -d.y}, cap, h, piece);
-            else if (ds >= s)
-                addCap(p0, VecF{-d.x, -d.y}, dashCap, h, piece);
-            if (pathEnd)
-                addCap(p1, d, cap, h, piece);
-            else if (de <= s + len)
-                addCap(p1, d, dashCap, h, piece);
+            if (!pathStart && ds >= s) addCap(p0, VecF{-d.x, -d.y}, dashCap, h, piece);
+            if (!pathEnd && de <= s + len) addCap(p1, d, dashCap, h, piece);
             paint.paint(piece, index % 2 == 0);
         });
+    }
+    for (std::size_t k = closed ? 0 : 1; k < segments && chargeWork(1); ++k) joinAt(k);
+    if (!closed) {
+        pathCap(distinct[0], direction(distinct[1], distinct[0]), 0);
+        // The last dash reaching the end, not the one that would follow it.
+        pathCap(distinct[n - 1], direction(distinct[n - 2], distinct[n - 1]),
+                std::max(0.0, endAt - 1e-9));
     }
     paint.fill(pDraw, pGC);
 }
