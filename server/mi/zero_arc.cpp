@@ -12,6 +12,7 @@
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
 #include "mi/draw_budget.h"
+#include "mi/span_batch.h"
 #include "mi/zero_dash.h"
 #include "mi/zero_line.h"
 
@@ -200,7 +201,8 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
 }
 
 // Adds a chain of distinct pixels, neighbours on a row joined into runs.
-void addChainRuns(const std::vector<PointL> &path, Coverage &cov) {
+template <class Sink>
+void addChainRuns(const std::vector<PointL> &path, Sink &cov) {
     for (std::size_t i = 0; i < path.size();) {
         std::size_t j = i + 1;
         long x1 = path[i].x, x2 = x1;
@@ -209,6 +211,42 @@ void addChainRuns(const std::vector<PointL> &path, Coverage &cov) {
         cov.addRun(path[i].y, x1, x2 + 1);
         i = j;
     }
+}
+
+// A whole ellipse's rows from top to bottom, each as its runs left to
+// right, straight from its quarter: each row of the quarter holds one run
+// of it, mirrored to the left; the middle row (an odd height has none) is
+// shared by the upper and lower halves.
+void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
+    thread_local std::vector<QuarterPixel> quarter;
+    const long W = arc.width, H = arc.height;
+    quarterWalk(W, H, quarter);
+    const long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    auto row = [&](long v, long uLo, long uHi) {
+        const long y = y0 + (H - v) / 2;
+        const long l1 = x0 + (W - uHi) / 2, l2 = x0 + (W - uLo) / 2;
+        const long r1 = x0 + (W + uLo) / 2, r2 = x0 + (W + uHi) / 2;
+        if (l2 + 1 >= r1) {
+            out.addRun(y, l1, r2 + 1);
+        } else {
+            out.addRun(y, l1, l2 + 1);
+            out.addRun(y, r1, r2 + 1);
+        }
+    };
+    // The quarter's rows, from its top: [begin, end) indices of each.
+    auto eachRow = [&](auto visit, bool downwards) {
+        const std::size_t n = quarter.size();
+        for (std::size_t k = 0; k < n;) {
+            std::size_t i = downwards ? k : n - 1 - k;
+            std::size_t j = k + 1;
+            while (j < n && quarter[downwards ? j : n - 1 - j].v == quarter[i].v) ++j;
+            const QuarterPixel &a = quarter[i], &b = quarter[downwards ? j - 1 : n - j];
+            visit(a.v, std::min(a.u, b.u), std::max(a.u, b.u));
+            k = j;
+        }
+    };
+    eachRow([&](long v, long lo, long hi) { row(v, lo, hi); }, true);
+    eachRow([&](long v, long lo, long hi) { if (v != 0) row(-v, lo, hi); }, false);
 }
 
 }  // namespace
@@ -258,12 +296,27 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     // twice, and neighbours on a row make one run); a flat arc is a thin
     // line out and back, drawn as many times as it passes.  Arcs that cross
     // draw their common pixels once each, as thin lines do.
+    // The fast way hands the runs to FillSpans as they come; the reference
+    // way (which the fast one is tested against) collects them first.
+    const bool direct = shapePath() == ShapePath::fast;
     for (int i = 0; i < narcs; ++i) {
-        if (!visible(parcs[i])) continue;
-        std::vector<PointL> path = thinArcPath(parcs[i], o);
+        const xArc &arc = parcs[i];
+        if (!visible(arc)) continue;
+        const bool flat = arc.width == 0 || arc.height == 0;
+        if (direct && !flat && arcGeometry(arc, o).full()) {
+            SpanBatch rows(pDraw, pGC, clip);
+            addEllipseRows(arc, o, rows);
+            continue;
+        }
+        std::vector<PointL> path = thinArcPath(arc, o);
         if (path.empty()) continue;
+        if (direct && !flat) {
+            SpanBatch runs(pDraw, pGC, clip, SpanBatch::Order::unsorted);
+            addChainRuns(path, runs);
+            continue;
+        }
         Coverage cov(clip, Coverage::Overlaps::drawEach);
-        if (parcs[i].width == 0 || parcs[i].height == 0) {
+        if (flat) {
             if (path.size() == 1) path.push_back(path[0]);
             zeroPolyline(path, false, cov);
         } else {

@@ -1,0 +1,64 @@
+// Thin arcs handed straight to FillSpans (whole ellipses row by row from
+// their quarter, partial ones as runs of their chain) against the general
+// routine, which collects the same chain in a Coverage: random arcs of
+// every size, sweeps past a full turn and negative, under functions that
+// show overlaps, clipped and not.  EM8_SEED=n reruns one case.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+
+#include "mi/span_batch.h"
+#include "support/seeds.h"
+#include "support/shape_model.h"
+
+namespace em8::test {
+namespace {
+
+class ThinArcs : public DrawingFixture {
+protected:
+    void TearDown() override {
+        draw::shapePath() = draw::ShapePath::fast;
+        DrawingFixture::TearDown();
+    }
+    std::vector<uint8_t> drawnBy(draw::ShapePath path, const std::vector<xArc> &arcs) {
+        draw::shapePath() = path;
+        paintWindow(kPaper);
+        gc->ops->PolyArc(draw(), gc, int(arcs.size()), const_cast<xArc *>(arcs.data()));
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kWinH; ++y)
+            for (int x = 0; x < kWinW; ++x) out.push_back(pixel(x, y));
+        return out;
+    }
+};
+
+TEST_F(ThinArcs, FastRoutineDrawsWhatTheGeneralOneDraws) {
+    SeedPlan plan = seedPlan(120);
+    for (uint32_t seed : plan.seeds) {
+        std::mt19937 rng(seed);
+        std::vector<xArc> arcs(1 + rng() % 3);
+        for (xArc &a : arcs) {
+            bool tiny = rng() % 3 == 0;
+            a.x = int16_t(int(rng() % 180) - 30);
+            a.y = int16_t(int(rng() % 140) - 30);
+            a.width = uint16_t(tiny ? rng() % 6 : rng() % 150);
+            a.height = uint16_t(tiny ? rng() % 6 : rng() % 120);
+            a.angle1 = int16_t(int(rng() % (720 * 64)) - 360 * 64);
+            a.angle2 = int16_t(rng() % 2 ? 360 * 64 : int(rng() % (800 * 64)) - 400 * 64);
+        }
+        server::GCValues v;
+        v.function = std::array{GXcopy, GXxor, GXor, GXinvert}[seed % 4];
+        change(GCFunction, v);
+        if (seed % 3 == 0) clipTo({{10, 5, 60, 40}, {80, 50, 70, 60}});
+        std::vector<uint8_t> fast = drawnBy(draw::ShapePath::fast, arcs);
+        std::vector<uint8_t> general = drawnBy(draw::ShapePath::reference, arcs);
+        ASSERT_EQ(fast, general) << "seed " << seed << ": first arc " << arcs[0].x << "," << arcs[0].y << " "
+                                 << arcs[0].width << "x" << arcs[0].height << " " << arcs[0].angle1 << " "
+                                 << arcs[0].angle2;
+        if (seed % 3 == 0) clipTo({{0, 0, kWinW, kWinH}});
+    }
+    EXPECT_EQ(strayPixels(), 0);
+}
+
+}  // namespace
+}  // namespace em8::test
