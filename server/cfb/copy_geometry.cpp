@@ -78,7 +78,11 @@ CopyGeometry::CopyGeometry(DrawablePtr pSrc, DrawablePtr pDst, GCPtr pGC, int sr
     regions::uninit(&bounds);
 
     regions::intersect(&copyable_, &copyable_, &dstRect);
-    regions::subtract(&missing_, &dstRect, &copyable_);
+    // The usual copy has all of its source: nothing is missing (missing_
+    // stays empty), and the subtraction, which allocates even for an empty
+    // result, is not needed.
+    if (dstRect.data || regions::rectIn(&copyable_, &dstRect.extents) != rgnIN)
+        regions::subtract(&missing_, &dstRect, &copyable_);
     regions::uninit(&dstRect);
 }
 

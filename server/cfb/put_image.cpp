@@ -24,9 +24,12 @@ void putImage(DrawablePtr pDraw, GCPtr pGC, int depth, int x, int y, int w, int 
     if (!r.bits) return;
     const int x0 = x + pDraw->x, y0 = y + pDraw->y;
 
-    // One span a row, only the rows that can show.
-    std::vector<DDXPointRec> points;
-    std::vector<int> widths;
+    // One span a row, only the rows that can show, in storage kept from one
+    // image to the next (a steady stream of images allocates nothing).
+    static std::vector<DDXPointRec> points;
+    static std::vector<int> widths;
+    points.clear();
+    widths.clear();
     const int firstRow = std::max(0, -y0), lastRow = std::min(h, r.height - y0);
     for (int row = firstRow; row < lastRow; ++row) {
         points.push_back(DDXPointRec{int16_t(std::clamp(x0, -32768, 32767)), int16_t(y0 + row)});

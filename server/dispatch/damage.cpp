@@ -51,8 +51,25 @@ public:
         folded_.unite(region);
     }
     bool empty() const { return count_ == 0 && folded_.empty(); }
-    // Everything recorded, as one region; the record is left empty.
+    // Everything recorded, as one region; the record is left empty.  Boxes
+    // that lie close together (the usual run of drawing in one place) are
+    // taken as the box around them, which needs no region storage: that
+    // translates at most one and a half times the pixels of the boxes.
     server::dix::Region take() {
+        if (folded_.empty() && count_ > 0) {
+            BoxRec around = boxes_[0];
+            long long drawn = 0;
+            for (size_t i = 0; i < count_; ++i) {
+                const BoxRec &b = boxes_[i];
+                around = {std::min(around.x1, b.x1), std::min(around.y1, b.y1),
+                          std::max(around.x2, b.x2), std::max(around.y2, b.y2)};
+                drawn += area(b);
+            }
+            if (area(around) <= drawn + drawn / 2) {
+                count_ = 0;
+                return server::dix::Region(around);
+            }
+        }
         fold();
         server::dix::Region all;
         std::swap(all, folded_);
@@ -61,6 +78,7 @@ public:
 
 private:
     static constexpr size_t kFewBoxes = 8;
+    static long long area(const BoxRec &b) { return static_cast<long long>(b.x2 - b.x1) * (b.y2 - b.y1); }
     void fold() {
         if (count_ == 0) return;
         RegionRec listed;
@@ -104,7 +122,12 @@ void translateShown(WindowPtr pWin, server::dix::Region &left) {
         part.intersect(left);
         if (part.empty()) return;
         em8to24SiphonArea(&pWin->drawable, part.ptr());
-        left.subtract(part);
+        // A window that shows all that is left (the usual case) leaves
+        // nothing, without a subtraction (which allocates even then).
+        if (part.boxes().size() == 1 && contains(part.extents(), left.extents()))
+            left = server::dix::Region();
+        else
+            left.subtract(part);
     });
 }
 

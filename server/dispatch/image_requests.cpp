@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "dispatch/damage.h"
 #include "dispatch/drawing_context.h"
@@ -89,17 +88,18 @@ void getImage(Client &c, const Request &r) {
     const size_t total = format == XCB_IMAGE_FORMAT_Z_PIXMAP
                              ? imageBytes(format, depth, width, height, 0)
                              : imageBytes(format, std::popcount(planeMask), width, height, 0);
-    std::vector<uint32_t> image((total + 3) / 4, 0);
-    // Planes outside the mask read as 0: with none left there is nothing to read.
-    if (total > 0 && planeMask != 0 && pDraw->pScreen->GetImage)
-        pDraw->pScreen->GetImage(pDraw, x, y, width, height, static_cast<unsigned>(format), planeMask,
-                                 reinterpret_cast<char *>(image.data()));
     xcb_get_image_reply_t rep{};
     rep.depth = static_cast<uint8_t>(depth);
     if (pDraw->type == DRAWABLE_WINDOW)
         if (VisualPtr v = windowVisual(reinterpret_cast<WindowPtr>(pDraw))) rep.visual = c.order()(v->vid);
+    // The image is read straight into the reply, after its 32-byte head
+    // (which keeps it aligned as the renderer's rows are).
     WireWriter w = replyWriter(c, rep);
-    w.raw({reinterpret_cast<const uint8_t *>(image.data()), total});
+    const std::span<uint8_t> image = w.extend(total);
+    // Planes outside the mask read as 0: with none left there is nothing to read.
+    if (total > 0 && planeMask != 0 && pDraw->pScreen->GetImage)
+        pDraw->pScreen->GetImage(pDraw, x, y, width, height, static_cast<unsigned>(format), planeMask,
+                                 reinterpret_cast<char *>(image.data()));
     c.sendReply(w);
 }
 

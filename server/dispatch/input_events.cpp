@@ -37,11 +37,12 @@ std::deque<std::function<void()>> &queuedEvents() {
     return q;
 }
 
-std::vector<uint32_t> pathTo(WindowPtr pWin) {
-    std::vector<uint32_t> ids;
+// Into the caller's storage, which keeps its capacity: tracking the pointer
+// after every request allocates nothing.
+void storePathTo(WindowPtr pWin, std::vector<uint32_t> &ids) {
+    ids.clear();
     for (WindowPtr w = pWin; w; w = w->parent) ids.push_back(w->drawable.id);
     std::reverse(ids.begin(), ids.end());
-    return ids;
 }
 
 bool containsPoint(WindowPtr w, int x, int y) {
@@ -167,7 +168,7 @@ void updatePointerWindow(uint8_t mode, uint32_t time) {
     } else if (old && old != now) {
         crossing(old, now, mode, time);
     }
-    track().path = pathTo(now);
+    storePathTo(now, track().path);
 }
 
 bool frozen(const Device &d) { return d.frozenBy != 0; }
@@ -505,7 +506,8 @@ void resetPointer() {
     queuedEvents().clear();
     ScreenPtr s0 = server::GetScreen(0);
     track().position = {0, s0 ? s0->width / 2 : 0, s0 ? s0->height / 2 : 0};
-    track().path = s0 ? pathTo(pointerWindow()) : std::vector<uint32_t>{};
+    track().path.clear();
+    if (s0) storePathTo(pointerWindow(), track().path);
 }
 
 void updatePointerAfterTreeChange() { updatePointerWindow(XCB_NOTIFY_MODE_NORMAL, xserver().now()); }

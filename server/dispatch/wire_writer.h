@@ -1,7 +1,9 @@
 // Builds what the server sends: replies, events and errors, in the
 // client's byte order.  Wire structures (xcb's descriptions of the
 // protocol) are filled with values already put in the client's order and
-// appended whole; lists are appended value by value.
+// appended whole; lists are appended value by value.  The bytes are built
+// in storage handed from one writer to the next, so that answering in the
+// steady state allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,37 @@
 
 namespace em8::dispatch {
 
+// The storage of the last writer that finished, kept for the next one (a
+// writer made while another is alive starts with storage of its own).
+class SpareWireBytes {
+public:
+    static std::vector<uint8_t> take() {
+        std::vector<uint8_t> b;
+        b.swap(spare());
+        b.clear();
+        return b;
+    }
+    static void keep(std::vector<uint8_t> &&b) {
+        // A huge reply's storage is not kept for the rest of the server's life.
+        constexpr size_t kKeptAtMost = size_t{4} << 20;
+        if (b.capacity() > spare().capacity() && b.capacity() <= kKeptAtMost) spare().swap(b);
+    }
+
+private:
+    static std::vector<uint8_t> &spare() {
+        static std::vector<uint8_t> bytes;
+        return bytes;
+    }
+};
+
 class WireWriter {
 public:
-    explicit WireWriter(ByteOrder order) : order_(order) {}
+    explicit WireWriter(ByteOrder order) : order_(order), bytes_(SpareWireBytes::take()) {}
+    ~WireWriter() { SpareWireBytes::keep(std::move(bytes_)); }
+    WireWriter(WireWriter &&other) noexcept : order_(other.order_), bytes_(std::move(other.bytes_)) {}
+    WireWriter(const WireWriter &) = delete;
+    WireWriter &operator=(const WireWriter &) = delete;
+    WireWriter &operator=(WireWriter &&) = delete;
 
     const ByteOrder &order() const { return order_; }
 
@@ -36,6 +66,12 @@ public:
         raw({reinterpret_cast<const uint8_t *>(s.data()), s.size()});
     }
     void zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
+    // n zero bytes at the end, for the caller to write in place.
+    std::span<uint8_t> extend(size_t n) {
+        const size_t old = bytes_.size();
+        bytes_.resize(old + n);
+        return {bytes_.data() + old, n};
+    }
     // Pads to a multiple of four bytes.
     void pad() { zeros((4 - bytes_.size() % 4) % 4); }
 

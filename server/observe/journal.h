@@ -75,8 +75,8 @@ struct Faults {
     FaultSwitch createGCOps;        // miCreateGCOps returns null
     // The region code cannot allocate: a region record is refused (null), a
     // region operation fails as pixman's do when out of memory (false, the
-    // result left empty).  One call of regions::allocate or of an operation
-    // that may allocate is one call of the switch.
+    // result left empty).  One record or box list made, or one operation
+    // that may allocate, is one call of the switch.
     FaultSwitch regionAlloc;
     void disarmAll() { *this = Faults{}; }
 };

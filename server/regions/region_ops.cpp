@@ -3,10 +3,12 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "observe/journal.h"
 #include "regions.h"
@@ -63,11 +65,37 @@ bool refused(RegionPtr result) {
     return false;
 }
 
-}  // namespace
+// Region records that destroy() released wait here for the next one made:
+// requests that build a region each time (rectangle fills) reuse them.
+class RecordPool {
+public:
+    RegionPtr take() {
+        if (count_ > 0) return records_[--count_];
+        return static_cast<RegionPtr>(std::malloc(sizeof(RegionRec)));
+    }
+    void give(RegionPtr reg) {
+        if (count_ < records_.size())
+            records_[count_++] = reg;
+        else
+            std::free(reg);
+    }
 
-void *allocate(std::size_t bytes) {
-    return observe::faults().regionAlloc.trip() ? nullptr : std::malloc(bytes);
+private:
+    std::array<RegionPtr, 32> records_{};
+    std::size_t count_ = 0;
+};
+
+RecordPool &recordPool() {
+    static RecordPool pool;
+    return pool;
 }
+
+// A record for a heap region, null when the regionAlloc switch refuses.
+RegionPtr newRecord() {
+    return mayAllocate() ? recordPool().take() : nullptr;
+}
+
+}  // namespace
 
 bool mayAllocate() {
     return !observe::faults().regionAlloc.trip();
@@ -107,7 +135,7 @@ void uninit(RegionPtr reg) {
 }
 
 RegionPtr create(const BoxRec *box) {
-    auto *reg = static_cast<RegionPtr>(allocate(sizeof(RegionRec)));
+    RegionPtr reg = newRecord();
     if (reg) init(reg, box);
     return reg;
 }
@@ -115,7 +143,7 @@ RegionPtr create(const BoxRec *box) {
 void destroy(RegionPtr reg) {
     if (!reg) return;
     freeData(reg);
-    std::free(reg);
+    recordPool().give(reg);
 }
 
 bool copy(RegionPtr dst, const RegionRec *src) {
@@ -218,21 +246,24 @@ bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
 }
 
 RegionPtr fromRectangles(std::span<const xRectangle> rects) {
-    // The boxes in storage of the region code's own (freed before return).
-    std::unique_ptr<BoxRec, decltype(&std::free)> boxList(
-        static_cast<BoxRec *>(allocate(std::max<std::size_t>(rects.size(), 1) * sizeof(BoxRec))),
-        &std::free);
-    if (!boxList) return nullptr;
+    // The boxes on the stack when they are few, else in storage of the
+    // region code's own, kept for the next call.
+    constexpr std::size_t kFew = 32;
+    std::array<BoxRec, kFew> few;
+    static std::vector<BoxRec> many;
+    if (!mayAllocate()) return nullptr;
+    if (rects.size() > kFew) many.resize(rects.size());
+    BoxRec *boxList = rects.size() > kFew ? many.data() : few.data();
     std::size_t n = 0;
     for (const xRectangle &r : rects) {
         if (r.width == 0 || r.height == 0) continue;
         BoxRec b{clamp16(r.x), clamp16(r.y), clamp16(long{r.x} + r.width),
                  clamp16(long{r.y} + r.height)};
-        if (!boxEmpty(b)) boxList.get()[n++] = b;
+        if (!boxEmpty(b)) boxList[n++] = b;
     }
-    auto *reg = static_cast<RegionPtr>(allocate(sizeof(RegionRec)));
+    RegionPtr reg = newRecord();
     if (!reg) return nullptr;
-    if (!initFromBoxes(reg, {boxList.get(), n})) {
+    if (!initFromBoxes(reg, {boxList, n})) {
         destroy(reg);
         return nullptr;
     }

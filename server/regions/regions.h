@@ -52,12 +52,11 @@ int clipSpans(const RegionRec *reg, const DDXPointRec *ppt, const int *pwidth, i
 // Brings a region pixman has just written to the shape described above.
 void normalise(RegionPtr reg);
 
-// Every allocation of the region code goes through these two, so that the
-// regionAlloc fault switch reaches it.  allocate() is malloc for the
-// records and box lists the helpers make; pixman allocates the box data of
-// its results itself, so an operation asks mayAllocate() first and, when
-// refused, fails as pixman fails without memory: false, result empty.
-void *allocate(std::size_t bytes);
+// Every allocation of the region code asks this first, so that the
+// regionAlloc fault switch reaches it: the records and box lists the
+// helpers make (records and box lists are kept for reuse), and the box
+// data pixman allocates for its results; a refused operation fails as
+// pixman fails without memory: false, result empty.
 bool mayAllocate();
 
 }  // namespace em8::regions
