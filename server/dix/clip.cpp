@@ -100,13 +100,20 @@ public:
                 if (c.oldParent == parent) oldLeft -= oldShowing(c);
         bool sameSides = !changes.empty();
         bool newEmpty = newShown.empty();
-        for (WindowPtr child = parent->firstChild; child; child = child->nextSib) {
-            if (oldLeft == 0 && newEmpty) break;
-            for (const Change *c : index.leftFrom(child)) {
-                sameSides = false;
-                if (!countedAtOnce) oldLeft -= oldShowing(*c);
+        const BoxRec &box = area.extents();
+        for (WindowPtr child = parent->firstChild; child && !(oldLeft == 0 && newEmpty); child = child->nextSib) {
+            // Most siblings lie elsewhere: passed with a box test.
+            const bool marked = index.marked(child);
+            const BoxRec &b = child->borderSize.extents;
+            if (!marked && (!child->mapped || b.x1 >= box.x2 || box.x1 >= b.x2 || b.y1 >= box.y2 || box.y1 >= b.y2))
+                continue;
+            if (marked) {
+                for (const Change *c : index.leftFrom(child)) {
+                    sameSides = false;
+                    if (!countedAtOnce) oldLeft -= oldShowing(*c);
+                }
             }
-            if (Change *c = index.find(child)) {
+            if (Change *c = marked ? index.find(child) : nullptr) {
                 sameSides = false;
                 if (!countedAtOnce && c->oldParent == parent && c->oldNext == child->nextSib) oldLeft -= oldShowing(*c);
                 c->reached = true;
@@ -114,8 +121,7 @@ public:
                 if (hides(child) && !newEmpty) newEmpty = newShown.subtract(child->borderSize).empty();
                 continue;
             }
-            // No clip lists before or after, or nothing within area.
-            if (!child->mapped || !overlaps(child->borderSize.extents, area.extents())) continue;
+            if (!child->mapped || !overlaps(b, box)) continue;  // no clip lists, or nothing within area
             // Once the old side is covered, nothing below showed there.
             const long long oldPixels = oldLeft > 0 ? pixelsWithin(child->borderClip, area.rec()) : 0;
             if (sameSides) {
@@ -160,11 +166,24 @@ private:
         explicit ChangeIndex(std::span<Change> changes) : changes_(changes) {
             for (Change &c : changes) {
                 if (changes.size() > 8) byWindow_.emplace(c.win, &c);
+                marks_.push_back(c.win);
                 // Changes whose old place is elsewhere (restacked or gone)
                 // are passed on the way down.
                 const bool samePlace = isLinked(c.win) && c.win->parent == c.oldParent && c.win->nextSib == c.oldNext;
-                if (c.oldParent && !samePlace) elsewhere_.push_back(&c);
+                if (c.oldParent && !samePlace) {
+                    elsewhere_.push_back(&c);
+                    if (c.oldNext) marks_.push_back(c.oldNext);
+                }
             }
+            if (marks_.size() > 8) markSet_.insert(marks_.begin(), marks_.end());
+        }
+        // A window the walk must look at whatever its place: a change, or
+        // the one below a change's old place.
+        bool marked(WindowPtr pWin) const {
+            if (!markSet_.empty()) return markSet_.count(pWin) != 0;
+            for (WindowPtr m : marks_)
+                if (m == pWin) return true;
+            return false;
         }
         Change *find(WindowPtr pWin) {
             if (changes_.size() > 8) {
@@ -186,6 +205,8 @@ private:
 
     private:
         std::vector<Change *> elsewhere_, left_;
+        std::vector<WindowPtr> marks_;
+        std::unordered_set<WindowPtr> markSet_;
         std::span<Change> changes_;
         std::unordered_map<WindowPtr, Change *> byWindow_;
     };
