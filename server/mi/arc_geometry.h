@@ -45,6 +45,20 @@ inline bool mayTouch(const ArcGeometry &g, double margin, const ClipBox &clip) {
            g.cy - g.ry - margin <= static_cast<double>(clip.y2);
 }
 
+// The rows of a filled ellipse (ellipseRow) by their distance dy from the
+// centre, negative above it, with the division done once per ellipse.
+class EllipseRows {
+public:
+    EllipseRows(double cx, double rx, double ry) : cx_(cx), rx_(rx), invRy_(1 / ry) {}
+    ColumnRun at(double dy) const {
+        double k = dy * invRy_;
+        return ellipseRow(cx_, rx_, 1 - k * k, dy < 0);
+    }
+
+private:
+    double cx_, rx_, invRy_;
+};
+
 // Points along the arc from its start to its end, spaced so that the
 // chords stay within maxError of the curve (at least two points unless
 // the arc is empty).

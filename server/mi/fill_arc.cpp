@@ -60,9 +60,10 @@ void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
     // Only a partial arc needs the slice (three points on the ellipse).
     std::optional<PartialArcTest> test;
     if (!g.full()) test.emplace(g, arcMode);
+    EllipseRows rows(g.cx, g.rx, g.ry);
     for (long row = firstRow; row < endRow; ++row) {
         double v = g.cy - static_cast<double>(row);
-        ColumnRun run = ellipseRow(g.cx, g.rx, 1 - (v / g.ry) * (v / g.ry), v > 0);
+        ColumnRun run = rows.at(-v);
         long x1 = std::max(run.x1, clip.x1);
         long x2 = std::min(run.x2, clip.x2);
         if (x1 >= x2) continue;

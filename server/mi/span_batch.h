@@ -40,13 +40,19 @@ public:
         if (y < clip_.y1 || y >= clip_.y2) return;
         x1 = std::max(x1, clip_.x1);
         x2 = std::min(x2, clip_.x2);
-        if (x1 >= x2 || !chargeWork(1)) return;
+        if (x1 >= x2) return;
         points_[n_] = {static_cast<int16_t>(x1), static_cast<int16_t>(y)};
         widths_[n_] = static_cast<int>(x2 - x1);
         if (++n_ == kSize) flush();
     }
+    // A batch is charged as it goes out; once the request has run out of
+    // work, nothing more is drawn.
     void flush() {
         if (n_ == 0) return;
+        if (!chargeWork(n_)) {
+            n_ = 0;
+            return;
+        }
         drawWork().spans += n_;
         pGC_->ops->FillSpans(pDraw_, pGC_, n_, points_, widths_, sorted_ ? TRUE : FALSE);
         n_ = 0;

@@ -144,12 +144,14 @@ void addRing(const ArcGeometry &g, double h, Sink &sink) {
     double outer = g.rx + h, inner = g.rx - h;
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - outer));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(g.cy + outer) + 1);
+    EllipseRows outerRows(g.cx, outer, outer);
+    double invInner = inner > 0 ? 1 / inner : 0;
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - g.cy;
-        ColumnRun run = ellipseRow(g.cx, outer, 1 - (dy / outer) * (dy / outer), dy < 0);
+        ColumnRun run = outerRows.at(dy);
         if (run.x1 >= run.x2) continue;
-        double q = inner > 0 ? 1 - (dy / inner) * (dy / inner) : 0;
-        if (q <= 1e-9) {
+        double k = dy * invInner, q = inner > 0 ? 1 - k * k : 0;
+        if (q <= kOnCentre) {
             sink.addRun(row, run.x1, run.x2);
             continue;
         }
