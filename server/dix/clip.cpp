@@ -176,10 +176,17 @@ private:
                 }
             }
             if (marks_.size() > 8) markSet_.insert(marks_.begin(), marks_.end());
+            if (marks_.size() <= 2) {
+                for (std::size_t i = 0; i < marks_.size(); ++i) few_[i] = marks_[i];
+                marks_.clear();
+            }
         }
         // A window the walk must look at whatever its place: a change, or
-        // the one below a change's old place.
+        // the one below a change's old place.  Asked of every sibling
+        // passed: the usual one or two are compared inline.
         bool marked(WindowPtr pWin) const {
+            if (pWin == few_[0] || pWin == few_[1]) return true;
+            if (marks_.empty()) return false;
             if (!markSet_.empty()) return markSet_.count(pWin) != 0;
             for (WindowPtr m : marks_)
                 if (m == pWin) return true;
@@ -205,7 +212,8 @@ private:
 
     private:
         std::vector<Change *> elsewhere_, left_;
-        std::vector<WindowPtr> marks_;
+        std::vector<WindowPtr> marks_;  // when more than two
+        WindowPtr few_[2] = {nullptr, nullptr};
         std::unordered_set<WindowPtr> markSet_;
         std::span<Change> changes_;
         std::unordered_map<WindowPtr, Change *> byWindow_;

@@ -81,10 +81,15 @@ inline long long pixelCount(const RegionRec &reg) {
 inline long long pixelsWithin(const RegionRec &reg, const RegionRec &area) {
     if (!overlaps(reg.extents, area.extents)) return 0;
     const std::span<const BoxRec> within = regions::boxes(&area);
+    const std::span<const BoxRec> all = regions::boxes(&reg);
+    // Boxes go down the region in bands, so their bottoms never go up:
+    // the first band that reaches area is found by halving (the root's
+    // clipList can hold thousands of boxes).
+    const auto first = std::partition_point(all.begin(), all.end(),
+                                            [&](const BoxRec &b) { return b.y2 <= area.extents.y1; });
     long long n = 0;
-    for (const BoxRec &b : regions::boxes(&reg)) {
-        if (b.y1 >= area.extents.y2) break;  // boxes go down the region
-        if (b.y2 <= area.extents.y1) continue;
+    for (const BoxRec &b : std::span(first, all.end())) {
+        if (b.y1 >= area.extents.y2) break;
         for (const BoxRec &a : within) {
             const long w = long{std::min(a.x2, b.x2)} - std::max(a.x1, b.x1);
             const long h = long{std::min(a.y2, b.y2)} - std::max(a.y1, b.y1);
