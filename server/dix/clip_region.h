@@ -20,9 +20,11 @@ inline BoxRec makeBox(long x1, long y1, long x2, long y2) {
     return BoxRec{clampCoord(x1), clampCoord(y1), clampCoord(x2), clampCoord(y2)};
 }
 
+// Empty and one-box regions (most of those made here) hold no storage:
+// made, tested and dropped inline, on the representation regions.h keeps.
 class Region {
 public:
-    Region() { regions::initEmpty(&rec_); }
+    Region() : rec_{BoxRec{0, 0, 0, 0}, &miEmptyData} {}
     explicit Region(const BoxRec &box) { regions::init(&rec_, &box); }
     explicit Region(const RegionRec &src) : Region() { regions::copy(&rec_, &src); }
     Region(const Region &other) : Region(other.rec_) {}
@@ -31,7 +33,9 @@ public:
         std::swap(rec_, other.rec_);
         return *this;
     }
-    ~Region() { regions::uninit(&rec_); }
+    ~Region() {
+        if (rec_.data && rec_.data->size) regions::uninit(&rec_);
+    }
 
     Region &intersect(const RegionRec &o) { return regions::intersect(&rec_, &rec_, &o), *this; }
     Region &unite(const RegionRec &o) { return regions::unite(&rec_, &rec_, &o), *this; }
@@ -47,14 +51,17 @@ public:
         return r;
     }
 
-    bool empty() const { return !regions::notEmpty(&rec_); }
+    bool empty() const {
+        const BoxRec &e = rec_.extents;
+        return (rec_.data && rec_.data->numRects == 0) || e.x1 >= e.x2 || e.y1 >= e.y2;
+    }
     const BoxRec &extents() const { return rec_.extents; }
     std::span<const BoxRec> boxes() const { return regions::boxes(&rec_); }
     const RegionRec &rec() const { return rec_; }
     RegionPtr ptr() { return &rec_; }
 
 private:
-    RegionRec rec_{};
+    RegionRec rec_;
 };
 
 // Boxes that share a pixel (empty boxes share none).
