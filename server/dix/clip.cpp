@@ -81,9 +81,9 @@ public:
     // not passed yet, to know when to stop (what the changed children
     // showed is known at once).  Above the first change
     // the two sides agree and no child is recomputed.
+    // part: the parent's record of an in-area change, when it has one.
     void children(WindowPtr parent, const Region &area, const Region &oldShown, Region newShown,
-                  std::span<Change> changes) {
-        const std::optional<std::size_t> part = rememberPart(parent);
+                  std::span<Change> changes, std::optional<std::size_t> part) {
         ChangeIndex index(changes);
         long long oldLeft = pixelCount(oldShown.rec());
         // What the changed children showed is counted at once, so that the
@@ -233,9 +233,8 @@ private:
             p.newBorder = std::move(newPart);
         }
         if (pWin->firstChild) {
-            Region within(area);
-            within.intersect(pWin->borderSize);
-            children(pWin, within, oldInside, std::move(newInside), {});
+            children(pWin, Region::intersection(area.rec(), pWin->borderSize), oldInside, std::move(newInside), {},
+                     part);
             return;
         }
         // No children: the clipList is the inside of the borderClip.
@@ -286,7 +285,7 @@ void ClipUpdate::changing(WindowPtr pWin) {
     changes_.push_back(Change{pWin, linked ? pWin->parent : nullptr, linked ? pWin->nextSib : nullptr,
                               Region(pWin->borderSize), Region(pWin->borderClip), linked && pWin->mapped,
                               linked && hides(pWin)});
-    if (!index_.count(pWin)) early_.try_emplace(pWin, snapshotOf(pWin));
+    if (!indexOf(pWin)) early_.try_emplace(pWin, snapshotOf(pWin));
 }
 
 void ClipUpdate::recompute() {
@@ -314,7 +313,7 @@ void ClipUpdate::recompute() {
     Region shown(parent->winSize);
     shown.intersect(parent->borderClip).intersect(area);
     Walk walk(this);
-    walk.children(parent, area, shown, shown, changes);
+    walk.children(parent, area, shown, shown, changes, rememberPart(parent));
     // Those the walk did not reach are hidden there: nothing to show.
     for (const Change &c : changes)
         if (isLinked(c.win) && !c.reached) walk.subtree(c.win, Region().rec(), parent->realized);
@@ -325,12 +324,19 @@ void ClipUpdate::recomputeAll(WindowPtr root) {
     Walk(this).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)).rec(), true);
 }
 
+// Within one step each window is reached once, so windows are looked up
+// only across steps and for before(): the index is brought up to date then.
+std::optional<std::size_t> ClipUpdate::indexOf(WindowPtr pWin) const {
+    for (; indexed_ < touched_.size(); ++indexed_) index_.emplace(touched_[indexed_].win, indexed_);
+    if (auto it = index_.find(pWin); it != index_.end()) return it->second;
+    return std::nullopt;
+}
+
 void ClipUpdate::remember(WindowPtr pWin) {
-    if (index_.count(pWin)) return;
+    if (wholeSnapshots_ && indexOf(pWin)) return;
     auto early = early_.find(pWin);
     WindowSnapshot before = early != early_.end() ? std::move(early->second) : snapshotOf(pWin);
     if (early != early_.end()) early_.erase(early);
-    index_.emplace(pWin, touched_.size());
     touched_.push_back(Touched{pWin, std::move(before), {}});
 }
 
@@ -339,16 +345,13 @@ std::optional<std::size_t> ClipUpdate::rememberPart(WindowPtr pWin) {
         remember(pWin);
         return std::nullopt;
     }
-    if (auto it = index_.find(pWin); it != index_.end())
-        return touched_[it->second].before ? std::nullopt : std::optional(it->second);
-    index_.emplace(pWin, touched_.size());
     touched_.push_back(Touched{pWin, std::nullopt, {}});
     return touched_.size() - 1;
 }
 
 const WindowSnapshot *ClipUpdate::before(WindowPtr pWin) const {
-    if (auto it = index_.find(pWin); it != index_.end())
-        return touched_[it->second].before ? &*touched_[it->second].before : nullptr;
+    if (const std::optional<std::size_t> i = indexOf(pWin))
+        return touched_[*i].before ? &*touched_[*i].before : nullptr;
     if (auto it = early_.find(pWin); it != early_.end()) return &it->second;
     return nullptr;
 }

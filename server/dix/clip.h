@@ -91,9 +91,11 @@ private:
     class Walk;
     friend void recomputeClips(WindowPtr root);
 
+    // Each window is reached once a step; over steps it is remembered
+    // whole, once.
     void remember(WindowPtr pWin);
-    // Index of the window's record of an in-area change (made when
-    // missing); none when the window is remembered whole.
+    // Index of a new record of the window's in-area change; none when the
+    // window is remembered whole.
     std::optional<std::size_t> rememberPart(WindowPtr pWin);
     void recomputeAll(WindowPtr root);
 
@@ -102,7 +104,9 @@ private:
     std::vector<Change> changes_;
     std::unordered_map<WindowPtr, WindowSnapshot> early_;  // taken by changing(), placed when reached
     std::deque<Touched> touched_;  // never moved as it grows
-    std::unordered_map<WindowPtr, std::size_t> index_;
+    std::optional<std::size_t> indexOf(WindowPtr pWin) const;
+    mutable std::unordered_map<WindowPtr, std::size_t> index_;  // of touched_[0, indexed_)
+    mutable std::size_t indexed_ = 0;
 };
 
 }  // namespace em8::server::dix
