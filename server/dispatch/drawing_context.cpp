@@ -29,9 +29,4 @@ FontPtr defaultGCFont() {
 
 FontPtr lookupFont(uint32_t id) { return static_cast<FontPtr>(lookupTyped(id, RT_FONT, XCB_FONT)); }
 
-FontPtr drawingFont(GCPtr pGC) {
-    FontPtr font = pGC->font;
-    return font && server::QueryFontInfo(font) ? font : defaultGCFont();
-}
-
 }  // namespace em8::dispatch

@@ -1,6 +1,5 @@
 // What the graphics requests share: the destination drawable and GC of a
-// drawing request, checked against each other and validated, and the font
-// a GC draws text with.
+// drawing request, checked against each other and validated, and fonts.
 #pragma once
 
 #include <array>
@@ -40,6 +39,10 @@ std::span<T> recordScratch(const Request &r, size_t offset) {
     const size_t bytes = r.remaining(offset);
     if (bytes % sizeof(T) != 0) badLength();
     std::span<T> records = scratch<T>(bytes / sizeof(T));
+    if (!r.order().swapped()) {  // the client's order is the server's
+        if (bytes > 0) std::memcpy(records.data(), r.bytes(offset, bytes).data(), bytes);
+        return records;
+    }
     std::array<uint16_t, sizeof(T) / 2> fields;
     for (size_t i = 0; i < records.size(); ++i) {
         for (size_t f = 0; f < fields.size(); ++f) fields[f] = r.card16(offset + i * sizeof(T) + 2 * f);
@@ -70,9 +73,5 @@ FontPtr defaultGCFont();
 
 // A FONT resource: BadFont.
 FontPtr lookupFont(uint32_t id);
-
-// The font a GC draws with.  A font whose id was closed while the GC held
-// it is gone; the GC then draws with the default font.
-FontPtr drawingFont(GCPtr pGC);
 
 }  // namespace em8::dispatch

@@ -24,14 +24,6 @@ void setFont(GCPtr pGC, FontPtr font) {
     if (!server::ChangeGC(pGC, GCFont, v)) badAlloc();
 }
 
-// The GC's font, put back to the default when its id was closed under it.
-void useLiveFont(const Drawing &d) {
-    FontPtr font = drawingFont(d.gc);
-    if (font == d.gc->font) return;
-    setFont(d.gc, font);
-    server::ValidateGC(d.drawable, d.gc);
-}
-
 // 8-bit characters as the text operations take them (scratch storage).
 std::span<char> chars1(std::span<const uint8_t> bytes) {
     std::span<char> chars = scratch<char>(bytes.size());
@@ -49,23 +41,22 @@ std::span<unsigned short> char2bs(std::span<const uint8_t> bytes) {
 
 // What n characters of the font drawn from x, y may cover: their origins
 // lie within n of the widest advances either way, and each glyph (or
-// ImageText's background) within the font's bounds around its origin.
+// ImageText's background) within the font's bounds around its origin.  A
+// GC holds its font, so the font is open even when its id was closed.
 DrawnBox textBox(FontPtr font, long x, long y, size_t n) {
-    const server::FontInfo *info = server::QueryFontInfo(font);
-    if (!info) return {x - 32768, y - 32768, x + 65536, y + 32768};  // anywhere the clip allows
-    const xCharInfo &lo = info->minBounds, &hi = info->maxBounds;
+    const xCharInfo &lo = font->minbounds, &hi = font->maxbounds;
     const long count = static_cast<long>(n);
     const long left = x + count * std::min<long>(0, lo.characterWidth) + std::min<long>(0, lo.leftSideBearing);
     const long right = x + count * std::max<long>(0, hi.characterWidth) + std::max<long>(0, hi.rightSideBearing);
-    const long up = std::max<long>({hi.ascent, info->fontAscent, 0});
-    const long down = std::max<long>({hi.descent, info->fontDescent, 0});
+    const long up = std::max<long>({hi.ascent, font->ascent, 0});
+    const long down = std::max<long>({hi.descent, font->descent, 0});
     return {left - 1, y - up - 1, right + 1, y + down + 1};
 }
 
 // Draws one string of a PolyText at x; returns the origin after it.
 int polyString(const Drawing &d, int x, int y, std::span<const uint8_t> s, size_t charBytes) {
     if (s.empty()) return x;
-    recordDrawn(d, textBox(drawingFont(d.gc), x, y, s.size() / charBytes));
+    recordDrawn(d, textBox(d.gc->font, x, y, s.size() / charBytes));
     if (charBytes == 1) {
         std::span<char> chars = chars1(s);
         return d.gc->ops->PolyText8(d.drawable, d.gc, x, y, static_cast<int>(chars.size()), chars.data());
@@ -79,7 +70,6 @@ int polyString(const Drawing &d, int x, int y, std::span<const uint8_t> s, size_
 void polyText(const Request &r, size_t charBytes) {
     auto q = r.fixed<xcb_poly_text_8_request_t>();
     const Drawing d = beginDrawing(r.order()(q.drawable), r.order()(q.gc));
-    useLiveFont(d);
     int x = static_cast<int16_t>(r.order()(q.x));
     const int y = static_cast<int16_t>(r.order()(q.y));
     size_t at = sizeof q;
@@ -108,11 +98,10 @@ void imageText(const Request &r, size_t charBytes) {
     const size_t n = r.data();
     r.requireSize(sizeof q + n * charBytes);
     const Drawing d = beginDrawing(r.order()(q.drawable), r.order()(q.gc));
-    useLiveFont(d);
     if (n == 0) return;
     const int x = static_cast<int16_t>(r.order()(q.x)), y = static_cast<int16_t>(r.order()(q.y));
     auto s = r.bytes(sizeof q, n * charBytes);
-    recordDrawn(d, textBox(drawingFont(d.gc), x, y, n));
+    recordDrawn(d, textBox(d.gc->font, x, y, n));
     if (charBytes == 1) {
         d.gc->ops->ImageText8(d.drawable, d.gc, x, y, static_cast<int>(n), chars1(s).data());
     } else {

@@ -41,23 +41,6 @@ long pushGlyphs(DrawablePtr pDraw, GCPtr pGC, long x, long y, unsigned nglyph, C
     return x;
 }
 
-std::vector<CharInfoPtr> glyphsFor(FontPtr font, const unsigned *codes, int count) {
-    std::vector<CharInfoPtr> out;
-    if (!font || !font->glyphs || count <= 0 || font->lastChar < font->firstChar) return out;
-    // A character the font lacks (all-zero metrics) is drawn as the default
-    // character, or not at all when that is missing too.
-    auto lookupGlyph = [font](unsigned code) -> CharInfoPtr {
-        return code > 0xffff ? nullptr : server::FontGlyph(font, static_cast<uint16_t>(code));
-    };
-    out.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        CharInfoPtr ci = lookupGlyph(codes[i]);
-        if (!ci) ci = lookupGlyph(font->defaultChar);
-        if (ci) out.push_back(ci);
-    }
-    return out;
-}
-
 }  // namespace em8::draw
 
 extern "C" void miPolyGlyphBlt(DrawablePtr pDraw, GCPtr pGC, int x, int y, unsigned int nglyph,

@@ -1,6 +1,9 @@
 #include "mi/glyph_direct.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 #include "cfb/row_words.h"
 #include "mi/direct_spans.h"
@@ -15,6 +18,31 @@ GlyphPath glyphPath = GlyphPath::fast;
 // Bytes in one row of a glyph's bitmap: rows are padded to 32 bits.
 int glyphRowBytes(int width) {
     return (width + 31) / 32 * 4;
+}
+
+uint64_t lowBits(int n) {
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+
+// n pixels rounded up to whole groups of eight.
+int wholeGroups(int n) {
+    return (n + 7) & ~7;
+}
+
+// The word whose byte k (the pixel at offset k) is 0xff where bit k of
+// the index is set: built at compile time, so that it is a plain load.
+constexpr auto kByteMasks = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        std::array<uint8_t, 8> bytes{};
+        for (unsigned k = 0; k < 8; ++k) bytes[k] = (b >> k) & 1 ? 0xff : 0;
+        table[b] = std::bit_cast<uint64_t>(bytes);
+    }
+    return table;
+}();
+
+uint64_t byteMask(unsigned set) {
+    return kByteMasks[set & 0xff];
 }
 
 // Columns col .. col + 7 of a glyph row `width` pixels wide as bits, least
@@ -33,9 +61,72 @@ unsigned eightBits(const uint8_t *row, int width, int col) {
     return v & 0xff;
 }
 
-// Bits for the first n (<= 8) pixels of a group.
-unsigned firstBits(int n) {
-    return n >= 8 ? 0xffu : (1u << n) - 1;
+// The ink of n pixels of one glyph row (null: a blank row) from its column
+// col on, eight pixels at a time.  A row of at most 32 pixels is read in
+// one load (rows are padded to 32 bits) when the n pixels fit one word.
+class RowBits {
+public:
+    RowBits(const uint8_t *row, int width, int col, int n)
+        : row_(row), width_(width), col_(col), n_(n) {
+        narrow_ = !row || (width <= 32 && col > -32 && n <= 64 && col + n <= 64);
+        if (!narrow_ || !row) return;
+        uint32_t word;
+        std::memcpy(&word, row, 4);
+        const uint64_t bits = word & lowBits(width);
+        bits_ = (col >= 0 ? bits >> col : bits << -col) & lowBits(n);
+    }
+    // No ink left in the row.
+    bool blank() const { return narrow_ && bits_ == 0; }
+    unsigned next() {
+        if (narrow_) {
+            const auto v = unsigned(bits_ & 0xff);
+            bits_ >>= 8;
+            return v;
+        }
+        const unsigned v = eightBits(row_, width_, col_) & unsigned(lowBits(n_));
+        col_ += 8, n_ -= 8;
+        return v;
+    }
+
+private:
+    const uint8_t *row_;
+    int width_, col_, n_;
+    bool narrow_ = true;
+    uint64_t bits_ = 0;
+};
+
+// The group of eight pixels at px of a row: those whose bit is set (all
+// before x2) become (d & and) ^ xor.  A group reaching past the raster's
+// width is written pixel by pixel.
+void inkWord(uint8_t *p, unsigned set, uint64_t andBits, uint64_t xorBits) {
+    const uint64_t mask = byteMask(set);
+    cfb::storeWord(p, (cfb::loadWord(p) & (andBits | ~mask)) ^ (xorBits & mask));
+}
+
+void inkGroup(uint8_t *dst, int px, int x2, int rasterWidth, unsigned set, uint64_t andBits,
+              uint64_t xorBits) {
+    if (!set) return;
+    if (px + 8 <= rasterWidth) return inkWord(dst + px, set, andBits, xorBits);
+    for (int k = 0; px + k < x2; ++k)
+        if (set >> k & 1) dst[px + k] = uint8_t((dst[px + k] & andBits) ^ xorBits);
+}
+
+// The first n (<= 8) pixels of the group at px take the foreground where
+// set and the background elsewhere, on the planes given.
+void cellGroup(uint8_t *dst, int px, int n, int rasterWidth, unsigned set, uint64_t fg, uint64_t bg,
+               uint64_t planes) {
+    const uint64_t ink = byteMask(set);
+    const uint64_t value = (fg & ink) | (bg & ~ink);
+    if (px + 8 <= rasterWidth) {
+        const uint64_t written = planes & byteMask(unsigned(lowBits(n)));
+        const uint64_t d = cfb::loadWord(dst + px);
+        cfb::storeWord(dst + px, (d & ~written) | (value & written));
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        const auto shift = unsigned(8 * k);
+        dst[px + k] = uint8_t((dst[px + k] & ~(planes >> shift)) | ((value & planes) >> shift));
+    }
 }
 
 }  // namespace
@@ -93,6 +184,7 @@ void DirectGlyphs::clipped(long x1, long y1, long x2, long y2, Piece piece) cons
 
 void DirectGlyphs::glyphs(long x, long y, unsigned nglyph, const CharInfoPtr *ppci, Ink ink) const {
     const cfb::Raster &r = raster_;
+    const uint64_t andBits = ink.andBits, xorBits = ink.xorBits;
     for (unsigned i = 0; i < nglyph; ++i) {
         const CharInfoRec *ci = ppci[i];
         if (!ci) continue;
@@ -104,23 +196,26 @@ void DirectGlyphs::glyphs(long x, long y, unsigned nglyph, const CharInfoPtr *pp
             const int rowBytes = glyphRowBytes(w);
             clipped(gx, gy, gx + w, gy + h, [&](int x1, int x2, int y1, int y2) {
                 if (!chargeWork(y2 - y1)) return;
-                for (int row = y1; row < y2; ++row) {
-                    const uint8_t *src = bits + (row - gy) * rowBytes;
-                    uint8_t *dst = r.row(row);
-                    for (int px = x1; px < x2; px += 8) {
-                        const unsigned set = eightBits(src, w, int(px - gx)) & firstBits(x2 - px);
-                        if (!set) continue;
-                        if (px + 8 <= r.width) {
-                            const uint64_t mask = cfb::bitsToBytes(uint8_t(set));
-                            const uint64_t d = cfb::loadWord(dst + px);
-                            cfb::storeWord(dst + px,
-                                           (d & (ink.andBits | ~mask)) ^ (ink.xorBits & mask));
-                            continue;
-                        }
-                        for (int k = 0; px + k < x2; ++k)
-                            if (set >> k & 1)
-                                dst[px + k] = uint8_t((dst[px + k] & ink.andBits) ^ ink.xorBits);
+                const uint8_t *src = bits + (y1 - gy) * rowBytes;
+                const int from = int(x1 - gx), n = x2 - x1;
+                if (w <= 32 && x1 + wholeGroups(n) <= r.width) {
+                    // The common case: a row in one load, whole groups.
+                    const uint64_t keep = lowBits(n);
+                    uint8_t *dst = r.row(y1) + x1;
+                    for (int row = y1; row < y2; ++row, src += rowBytes, dst += r.stride) {
+                        uint32_t word;
+                        std::memcpy(&word, src, 4);
+                        uint64_t set = (uint64_t{word} >> from) & keep;
+                        for (uint8_t *p = dst; set; p += 8, set >>= 8)
+                            inkWord(p, unsigned(set & 0xff), andBits, xorBits);
                     }
+                    return;
+                }
+                for (int row = y1; row < y2; ++row, src += rowBytes) {
+                    uint8_t *dst = r.row(row);
+                    RowBits set(src, w, from, n);
+                    for (int px = x1; px < x2 && !set.blank(); px += 8)
+                        inkGroup(dst, px, x2, r.width, set.next(), andBits, xorBits);
                 }
             });
         }
@@ -164,34 +259,20 @@ bool DirectGlyphs::cells(long x, long y, int ascent, int descent, unsigned nglyp
         const auto *bits = static_cast<const uint8_t *>(ppci[i]->bits);
         const int rowBytes = glyphRowBytes(w);
         const long inkX = x + m.leftSideBearing, inkY = y - m.ascent;
-        clipped(
-            x, y - ascent, x + m.characterWidth, y + descent, [&](int x1, int x2, int y1, int y2) {
-                if (!chargeWork(y2 - y1)) return;
-                for (int row = y1; row < y2; ++row) {
-                    const long j = row - inkY;
-                    const uint8_t *src =
-                        bits && w > 0 && j >= 0 && j < h ? bits + j * rowBytes : nullptr;
-                    uint8_t *dst = r.row(row);
-                    for (int px = x1; px < x2; px += 8) {
-                        const int n = std::min(8, x2 - px);
-                        const uint64_t ink =
-                            cfb::bitsToBytes(uint8_t(eightBits(src, w, int(px - inkX))));
-                        const uint64_t value = (fg & ink) | (bg & ~ink);
-                        if (px + 8 <= r.width) {
-                            const uint64_t written =
-                                planes_ & cfb::bitsToBytes(uint8_t(firstBits(n)));
-                            const uint64_t d = cfb::loadWord(dst + px);
-                            cfb::storeWord(dst + px, (d & ~written) | (value & written));
-                            continue;
-                        }
-                        uint8_t bytes[8];
-                        cfb::storeWord(bytes, value);
-                        const auto planes = uint8_t(planes_);
-                        for (int k = 0; k < n; ++k)
-                            dst[px + k] = uint8_t((dst[px + k] & ~planes) | (bytes[k] & planes));
+        clipped(x, y - ascent, x + m.characterWidth, y + descent,
+                [&](int x1, int x2, int y1, int y2) {
+                    if (!chargeWork(y2 - y1)) return;
+                    for (int row = y1; row < y2; ++row) {
+                        const long j = row - inkY;
+                        const uint8_t *src =
+                            bits && w > 0 && j >= 0 && j < h ? bits + j * rowBytes : nullptr;
+                        uint8_t *dst = r.row(row);
+                        RowBits ink(src, w, int(x1 - inkX), x2 - x1);
+                        for (int px = x1; px < x2; px += 8)
+                            cellGroup(dst, px, std::min(8, x2 - px), r.width, ink.next(), fg, bg,
+                                      planes_);
                     }
-                }
-            });
+                });
         x += m.characterWidth;
     }
     return true;

@@ -9,11 +9,13 @@
 namespace em8::draw {
 namespace {
 
+// The glyphs of one string, in storage reused from string to string (the
+// server draws on one thread, and glyph blits draw no text).
 template <class Char>
-std::vector<CharInfoPtr> textGlyphs(GCPtr pGC, int count, const Char *chars) {
-    if (count <= 0 || !chars) return {};
-    std::vector<unsigned> codes(chars, chars + count);
-    return glyphsFor(pGC->font, codes.data(), count);
+std::vector<CharInfoPtr> &textGlyphs(GCPtr pGC, int count, const Char *chars) {
+    static std::vector<CharInfoPtr> glyphs;
+    glyphsFor(pGC->font, chars, chars ? count : 0, glyphs);
+    return glyphs;
 }
 
 long advance(const std::vector<CharInfoPtr> &glyphs) {
@@ -24,7 +26,7 @@ long advance(const std::vector<CharInfoPtr> &glyphs) {
 
 template <class Char>
 int polyText(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, const Char *chars) {
-    std::vector<CharInfoPtr> glyphs = textGlyphs(pGC, count, chars);
+    std::vector<CharInfoPtr> &glyphs = textGlyphs(pGC, count, chars);
     if (glyphs.empty()) return x;
     pGC->ops->PolyGlyphBlt(pDraw, pGC, x, y, static_cast<unsigned>(glyphs.size()), glyphs.data(),
                            nullptr);
@@ -33,7 +35,7 @@ int polyText(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, const Char *
 
 template <class Char>
 void imageText(DrawablePtr pDraw, GCPtr pGC, int x, int y, int count, const Char *chars) {
-    std::vector<CharInfoPtr> glyphs = textGlyphs(pGC, count, chars);
+    std::vector<CharInfoPtr> &glyphs = textGlyphs(pGC, count, chars);
     if (glyphs.empty()) return;
     pGC->ops->ImageGlyphBlt(pDraw, pGC, x, y, static_cast<unsigned>(glyphs.size()), glyphs.data(),
                             nullptr);

@@ -1,17 +1,21 @@
 // Glyphs written straight into the frame buffer against the general
 // routine (each glyph's bitmap pushed through the GC's FillSpans), over a
 // table: fonts of several sizes (one whose glyphs hang left of their
-// origins), 8- and 16-bit poly and image text, raster functions and plane
+// origins, one written here with glyphs of 33 to 70 pixels and bearings
+// either way), 8- and 16-bit poly and image text, raster functions and plane
 // masks, clips of one and several rectangles, a window partly covered by a
 // sibling and a pixmap whose right edge cuts glyphs.  Both routines start
 // from the same patterned pixels; every pixel of the screen or pixmap is
 // compared.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/font/loaded_font.h"
 #include "server/mi/glyph_direct.h"
 #include "support/shape_model.h"
 
@@ -38,6 +42,41 @@ std::vector<unsigned short> codesOf(const std::string &s) {
     return {s.begin(), s.end()};
 }
 
+// A BDF font of wide glyphs with arbitrary ink: (width, height, x offset,
+// y offset, advance) for the characters from 'A' on.
+constexpr int kWideGlyphs[][5] = {
+    {40, 9, -3, -2, 36}, {70, 12, 5, -4, 72}, {33, 7, 0, 0, 33}, {64, 14, -6, -4, 50}};
+
+std::string wideBdf() {
+    std::string out =
+        "STARTFONT 2.1\nFONT -test-wide-medium-r-normal--14-140-75-75-p-400-iso8859-1\n"
+        "SIZE 14 75 75\nFONTBOUNDINGBOX 76 14 -6 -4\n"
+        "STARTPROPERTIES 2\nFONT_ASCENT 10\nFONT_DESCENT 4\nENDPROPERTIES\n";
+    out += "CHARS " + std::to_string(std::size(kWideGlyphs)) + "\n";
+    unsigned seed = 12345;
+    for (size_t i = 0; i < std::size(kWideGlyphs); ++i) {
+        const auto &g = kWideGlyphs[i];
+        char line[128];
+        std::snprintf(
+            line, sizeof line,
+            "STARTCHAR c%zu\nENCODING %zu\nSWIDTH 500 0\nDWIDTH %d 0\nBBX %d %d %d %d\nBITMAP\n", i,
+            'A' + i, g[4], g[0], g[1], g[2], g[3]);
+        out += line;
+        for (int row = 0; row < g[1]; ++row) {
+            for (int b = 0; b < (g[0] + 7) / 8; ++b) {
+                seed = seed * 1103515245 + 12345;
+                int bits = int(seed >> 16 & 0xff);
+                if (b == g[0] / 8) bits &= 0xff00 >> (g[0] % 8);  // no ink past the width
+                std::snprintf(line, sizeof line, "%02X", bits);
+                out += line;
+            }
+            out += "\n";
+        }
+        out += "ENDCHAR\n";
+    }
+    return out + "ENDFONT\n";
+}
+
 const std::vector<FontCase> &fontCases() {
     static const std::vector<FontCase> cases = {
         {"6x13", codesOf("Hello, gjpqy |W@_{}~")},
@@ -47,6 +86,7 @@ const std::vector<FontCase> &fontCases() {
         // Cursor shapes are centred on their hot spots: their glyphs start
         // left of the origin and reach below it.
         {"cursor", {0, 2, 4, 30, 52, 68, 90, 116, 132, 150, 0x1234}},
+        {"wide", codesOf("ABCDDCBA")},
     };
     return cases;
 }
@@ -63,6 +103,15 @@ protected:
     }
 
     FontPtr font(const char *name) {
+        if (std::string(name) == "wide") {
+            const std::string path = testing::TempDir() + "glyph_direct_wide.bdf";
+            std::ofstream(path) << wideBdf();
+            std::string error;
+            wideFont = font::loadFontFile(path, error);
+            std::remove(path.c_str());
+            EXPECT_TRUE(wideFont) << error;
+            return wideFont ? &wideFont->rec : nullptr;
+        }
         server::OpenFontResult r = server::OpenFont(name);
         EXPECT_NE(r.font, nullptr) << name;
         if (r.font) fonts.push_back(r.font);
@@ -112,6 +161,7 @@ protected:
     }
 
     std::vector<FontPtr> fonts;
+    std::unique_ptr<font::LoadedFont> wideFont;
     WindowPtr sibling = nullptr;
     PixmapPtr pixmap = nullptr;
     GCPtr pixmapGC = nullptr;
