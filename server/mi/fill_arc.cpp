@@ -48,11 +48,27 @@ private:
     int arcSide_;
 };
 
+// A pie slice whose sweep lies wholly above the centre (from over 0 to
+// under 180 degrees) leaves empty the row just above the centre, where
+// the centre lies half-way between two rows: so the real server draws it
+// (the slice's own edges would take a few pixels of that row next to the
+// centre).  The row, or none.
+std::optional<long> rowAboveCentreLeftOut(const xArc &arc, Origin o, int arcMode) {
+    if (arcMode != ArcPieSlice || arc.height % 2 == 0) return std::nullopt;
+    constexpr int kHalfTurn = 180 * 64, kTurn = 360 * 64;
+    int start = arc.angle1, extent = arc.angle2;
+    if (extent < 0) start += extent, extent = -extent;
+    start %= kTurn;
+    if (start < 0) start += kTurn;
+    if (!(start > 0 && start + extent < kHalfTurn)) return std::nullopt;
+    return o.y + arc.y + arc.height / 2;
+}
+
 // Rows come out in order, left to right within a row, one arc at a time:
 // Sink is a SpanBatch (straight to FillSpans) or, as the reference the
 // batch is tested against, a Coverage.
 template <class Sink>
-void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
+void fillArc(const ArcGeometry &g, int arcMode, std::optional<long> emptyRow, Sink &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
     const ClipBox &clip = cov.clip();
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - g.ry));
@@ -66,7 +82,7 @@ void fillArc(const ArcGeometry &g, int arcMode, Sink &cov) {
         ColumnRun run = rows.at(-v);
         long x1 = std::max(run.x1, clip.x1);
         long x2 = std::min(run.x2, clip.x2);
-        if (x1 >= x2) continue;
+        if (x1 >= x2 || row == emptyRow) continue;
         if (!test) {
             cov.addRun(row, x1, x2);
             continue;
@@ -100,12 +116,13 @@ extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *par
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, 1, clip)) continue;
+        std::optional<long> emptyRow = rowAboveCentreLeftOut(parcs[i], o, pGC->arcMode);
         if (shapePath() == ShapePath::fast) {
             SpanBatch batch(pDraw, pGC, clip);
-            fillArc(g, pGC->arcMode, batch);
+            fillArc(g, pGC->arcMode, emptyRow, batch);
         } else {
             Coverage cov(clip);
-            fillArc(g, pGC->arcMode, cov);
+            fillArc(g, pGC->arcMode, emptyRow, cov);
             cov.fill(pDraw, pGC);
         }
     }

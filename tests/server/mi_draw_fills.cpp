@@ -110,9 +110,16 @@ TEST_F(Fills, FilledArcsMatchTheEllipseAndAngleModel) {
         auto side = [&](double x, double y) { return (qx - px) * (y - py) - (qy - py) * (x - px); };
         double arcSide = side(cx + rx * std::cos(mid), cy - ry * std::sin(mid));
         bool full = std::abs(arc.angle2) >= 360 * 64;
+        // A slice wholly above the centre (from over 0 to under 180
+        // degrees) leaves out the row just above a centre half-way between
+        // rows, as the real server draws it.
+        int from = arc.angle2 < 0 ? arc.angle1 + arc.angle2 : arc.angle1;
+        from = ((from % (360 * 64)) + 360 * 64) % (360 * 64);
+        bool upperSlice = mode == ArcPieSlice && from > 0 && from + std::abs(arc.angle2) < 180 * 64;
+        double emptyRow = arc.height % 2 && upperSlice ? cy - 0.5 : -1e9;
         ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
             double u = (x - cx) / rx, v = (y - cy) / ry;
-            if (u * u + v * v >= 1) return false;
+            if (u * u + v * v >= 1 || std::fabs(y - emptyRow) < 1e-3) return false;
             if (full || arc.angle2 == 0) return arc.angle2 != 0;
             if (mode == ArcPieSlice) return onSweep(arc, arcAngle(arc, x, y));
             return side(x, y) * arcSide > 0;
