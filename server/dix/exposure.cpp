@@ -61,15 +61,23 @@ void exposeWindow(WindowPtr pWin, bool changed, Region border, Region inside, co
 void exposeWhole(WindowPtr pWin, const WindowSnapshot &old, const Region &copied) {
     const bool geometryChanged = old.x != pWin->drawable.x || old.y != pWin->drawable.y ||
                                  old.width != pWin->drawable.width || old.height != pWin->drawable.height;
-    const bool clipChanged = !geometryChanged && !sameArea(old.clipList.rec(), pWin->clipList);
+    if (geometryChanged) {
+        // All of it is new, less what was copied (often all of it, as for
+        // the windows inside one that moved): that first, once.
+        if (!isInputOutput(pWin) || !pWin->realized) return exposeWindow(pWin, true, Region(), Region(), copied);
+        Region fresh(pWin->borderClip);
+        if (overlaps(copied.extents(), fresh.extents())) fresh.subtract(copied);
+        if (fresh.empty()) return exposeWindow(pWin, true, Region(), Region(), copied);
+        Region inside = Region::intersection(fresh.rec(), pWin->clipList);
+        return exposeWindow(pWin, true, std::move(fresh.subtract(pWin->winSize)), std::move(inside), Region());
+    }
+    const bool clipChanged = !sameArea(old.clipList.rec(), pWin->clipList);
     Region border(pWin->borderClip);
     border.subtract(pWin->winSize);
     Region inside(pWin->clipList);
-    if (!geometryChanged) {
-        border.subtract(Region(old.borderClip).subtract(old.winSize()));
-        inside.subtract(old.clipList);
-    }
-    exposeWindow(pWin, geometryChanged || clipChanged, std::move(border), std::move(inside), copied);
+    border.subtract(Region(old.borderClip).subtract(old.winSize()));
+    inside.subtract(old.clipList);
+    exposeWindow(pWin, clipChanged, std::move(border), std::move(inside), copied);
 }
 
 // A window whose clip lists changed within an area only.

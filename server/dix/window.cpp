@@ -100,9 +100,10 @@ void computeGeometry(WindowPtr pWin) {
         d.x = d.y = 0;
     }
     const long bw = pWin->borderWidth;
-    setRecordRegion(pWin->winSize, Region(makeBox(d.x, d.y, long{d.x} + d.width, long{d.y} + d.height)));
-    setRecordRegion(pWin->borderSize, Region(makeBox(d.x - bw, d.y - bw, long{d.x} + d.width + bw,
-                                                     long{d.y} + d.height + bw)));
+    const BoxRec inside = makeBox(d.x, d.y, long{d.x} + d.width, long{d.y} + d.height);
+    const BoxRec outer = makeBox(d.x - bw, d.y - bw, long{d.x} + d.width + bw, long{d.y} + d.height + bw);
+    regions::reset(&pWin->winSize, &inside);
+    regions::reset(&pWin->borderSize, &outer);
 }
 
 namespace {
