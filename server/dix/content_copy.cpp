@@ -90,6 +90,7 @@ void copyPixels(PixmapPtr fb, const std::vector<Piece> &pieces) {
     for (const Piece &p : pieces) {
         std::vector<uint8_t> &bytes = saved.emplace_back();
         if (p.dx == 0 && p.dy == 0) continue;
+        bytes.reserve(static_cast<std::size_t>(pixelCount(p.dest.rec())));
         for (const BoxRec &b : p.dest.boxes())
             for (int y = b.y1; y < b.y2; ++y) {
                 const uint8_t *row = pixelAt(fb, b.x1 - p.dx, y - p.dy);
