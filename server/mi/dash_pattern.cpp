@@ -22,10 +22,14 @@ DashPattern::DashPattern(GCPtr pGC) {
 }
 
 int DashPattern::indexAt(long pos) const {
+    return placeAt(pos).index;
+}
+
+DashPattern::Place DashPattern::placeAt(long pos) const {
     long p = (offset_ + pos % period_) % period_;
     int i = 0;
     while (p >= dashes_[static_cast<std::size_t>(i)]) p -= dashes_[static_cast<std::size_t>(i++)];
-    return i;
+    return {i, dashes_[static_cast<std::size_t>(i)] - p};
 }
 
 }  // namespace em8::draw

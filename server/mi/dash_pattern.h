@@ -23,6 +23,18 @@ public:
     // pixels; even indices are on.
     int indexAt(long pos) const;
 
+    // The dash at position pos (>= 0) and how many pixels of it remain
+    // from there on; the dash after index i is next(i).
+    struct Place {
+        int index;
+        long left;
+    };
+    Place placeAt(long pos) const;
+    int next(int index) const {
+        return index + 1 == static_cast<int>(dashes_.size()) ? 0 : index + 1;
+    }
+    long length(int index) const { return dashes_[static_cast<std::size_t>(index)]; }
+
     // The dashes that overlap [from, to) along a line measured in real
     // lengths: calls visit(start, end, index) for each in order, with the
     // dash's own unclipped start and end positions.

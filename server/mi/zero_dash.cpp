@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "mi/dash_pattern.h"
+#include "mi/line_direct.h"
 #include "mi/zero_line.h"
 
 namespace em8::draw {
@@ -93,5 +94,7 @@ extern "C" void miZeroDashLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt,
     using namespace em8::draw;
     recordCall("miZeroDashLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
+    if (auto direct = DirectLines::forGC(pDraw, pGC, true))
+        if (direct->polyline(mode, npt, pptInit)) return;
     drawZeroDashPath(pDraw, pGC, screenPoints(pDraw, pGC, mode, npt, pptInit));
 }

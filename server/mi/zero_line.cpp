@@ -1,5 +1,7 @@
 #include "mi/zero_line.h"
 
+#include "mi/line_direct.h"
+
 namespace em8::draw {
 
 void zeroPolyline(const std::vector<PointL> &path, bool capNotLast, Coverage &cov) {
@@ -17,6 +19,8 @@ extern "C" void miZeroLine(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXP
     using namespace em8::draw;
     recordCall("miZeroLine", {asArg(pDraw), asArg(pGC)});
     if (npt < 2 || !pptInit) return;
+    if (auto direct = DirectLines::forGC(pDraw, pGC, false))
+        if (direct->polyline(mode, npt, pptInit)) return;
     Coverage cov(clipExtents(pDraw, pGC), Coverage::Overlaps::drawEach);
     if (cov.clip().empty()) return;
     zeroPolyline(screenPoints(pDraw, pGC, mode, npt, pptInit), pGC->capStyle == CapNotLast, cov);

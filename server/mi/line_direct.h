@@ -1,0 +1,55 @@
+// Thin solid-filled lines drawn straight into the 8-bit frame buffer, when
+// that is exactly what handing their pixels to the GC's FillSpans would
+// do: the GC fills solid on an 8-bit drawable, and its FillSpans slot is
+// the renderer's own filler (or a wrapper that says it only forwards to
+// it; see direct_spans.h).  Otherwise, and for the general routine that the direct one is
+// checked against, the lines go through a Coverage and FillSpans.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "cfb/thin_line_writer.h"
+#include "mi/dash_pattern.h"
+#include "mi/span_emit.h"
+
+namespace em8::draw {
+
+// Which routine draws thin lines: the direct one where it applies, or the
+// general one always.
+enum class LinePath { fast, reference };
+void setLinePath(LinePath path);
+
+// The frame buffer, clip and raster ops of one thin-line request.
+class DirectLines {
+public:
+    // Nothing when the request must take the general routine.  dashes:
+    // whether the routine replaced is the dashed one (which dashes whatever
+    // the line style says, double dashes for LineDoubleDash) or the solid
+    // one.
+    static std::optional<DirectLines> forGC(DrawablePtr pDraw, GCPtr pGC, bool dashes);
+
+    // A thin polyline, request coordinates, as miZeroLine draws it.
+    // Returns false (having drawn nothing) when its coordinates are too
+    // far off for the direct routine.
+    bool polyline(int mode, int npt, const DDXPointRec *ppt) const;
+    // Segments, each a line of its own (its dashes starting afresh), with
+    // its end point unless CapNotLast.
+    void segments(int nseg, const xSegment *segs) const;
+
+private:
+    DirectLines() = default;
+    // Steps first .. last of the segment a to b (screen coordinates); base
+    // is the dash position of its start.
+    void segment(PointL a, PointL b, long first, long last, long base) const;
+
+    cfb::Raster raster_;
+    RegionPtr clip_ = nullptr;
+    Origin origin_;
+    cfb::PixelOp on_, off_;
+    bool capNotLast_ = false;
+    std::optional<DashPattern> dashes_;  // none: solid
+    bool doubleDash_ = false;
+};
+
+}  // namespace em8::draw
