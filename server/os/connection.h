@@ -4,12 +4,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "os/unique_fd.h"
 
 namespace em8::os {
+
+// An allocator whose vectors leave new elements uninitialised when they
+// grow (resize): the input buffer grows by a whole read's room before the
+// socket fills it, and zeroing that room cost more than the requests in it.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <class U>
+    void construct(U *p) noexcept {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class Connection {
 public:
@@ -38,7 +60,7 @@ private:
     UniqueFd fd_;
     bool local_;
     bool inputEnded_ = false;
-    std::vector<uint8_t> in_;
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> in_;
     size_t inPos_ = 0;
     std::vector<uint8_t> out_;
     size_t outPos_ = 0;
