@@ -4,6 +4,11 @@
 // 640 × 480 (every doubling of the side quadruples the area); the time per
 // pixel of drawable should stay about level along a row, and the spans
 // counter says how much was handed to the renderer.
+//
+// Then the shapes of x11perf's wline10, wcircle10/100 and fcircle10/100,
+// 100 to a request on a 600 × 600 pixmap, each by the fast routines and by
+// the general ones they are tested against (/fast, /reference): the ratio
+// of the two in one run is what the fast routines gain.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "server/mi/draw_work.h"
+#include "server/mi/span_batch.h"
 #include "server/server.h"
 
 namespace em8::bench {
@@ -88,6 +94,36 @@ void roundPolyline(benchmark::State &state, ScreenPtr pScreen, int w, int h) {
     });
 }
 
+// 100 shapes of an x11perf-like test on the chosen path; items are shapes.
+void x11perfShapes(benchmark::State &state, ScreenPtr pScreen, int lineWidth, bool fill, int size,
+                   draw::ShapePath path) {
+    constexpr int kSide = 600;
+    Drawing d = makeDrawing(pScreen, kSide, kSide, lineWidth, LineSolid, JoinMiter);
+    srv::GCValues v;
+    v.capStyle = CapButt;
+    srv::ChangeGC(d.gc, GCCapStyle, v);
+    std::vector<xArc> arcs;
+    std::vector<DDXPointRec> line;
+    for (int i = 0; i < 100; ++i) {
+        auto at = [&](int k) { return static_cast<int16_t>(k % (kSide - size - 1)); };
+        arcs.push_back({at(i * 37), at(i * 53), static_cast<uint16_t>(size),
+                        static_cast<uint16_t>(size), 0, 360 * 64});
+        // A zigzag of lines size long, as x11perf's wide lines go.
+        line.push_back({static_cast<int16_t>(20 + i * size / 2 % 500), static_cast<int16_t>(i % 2 ? 20 : 20 + size)});
+    }
+    draw::shapePath() = path;
+    measure(state, d, kSide, kSide, [&](DrawablePtr pDraw, GCPtr gc) {
+        if (lineWidth == 1 && !fill)
+            gc->ops->Polylines(pDraw, gc, CoordModeOrigin, static_cast<int>(line.size()), line.data());
+        else if (fill)
+            gc->ops->PolyFillArc(pDraw, gc, static_cast<int>(arcs.size()), arcs.data());
+        else
+            gc->ops->PolyArc(pDraw, gc, static_cast<int>(arcs.size()), arcs.data());
+    });
+    draw::shapePath() = draw::ShapePath::fast;
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
 }  // namespace
 }  // namespace em8::bench
 
@@ -120,6 +156,21 @@ int main(int argc, char **argv) {
                                      pScreen, w, h)
             ->Unit(benchmark::kMillisecond);
     }
+    struct Shapes {
+        const char *name;
+        int lineWidth;
+        bool fill;
+        int size;
+    } shapes[] = {{"wline10", 1, false, 10},   {"wcircle10", 4, false, 10}, {"wcircle100", 10, false, 100},
+                  {"fcircle10", 0, true, 10}, {"fcircle100", 0, true, 100}};
+    using em8::draw::ShapePath;
+    for (const Shapes &c : shapes)
+        for (ShapePath path : {ShapePath::fast, ShapePath::reference}) {
+            std::string name = std::string(c.name) + (path == ShapePath::fast ? "/fast" : "/reference");
+            benchmark::RegisterBenchmark(name.c_str(), x11perfShapes, pScreen, c.lineWidth, c.fill, c.size,
+                                         path)
+                ->Unit(benchmark::kMicrosecond);
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
