@@ -3,6 +3,7 @@
 // come out as if every source pixel were taken before any is written: the
 // general routine takes a snapshot, the depth-8 one visits rows in a safe
 // order.
+#include <cstring>
 #include <vector>
 
 #include "cfb/copy_geometry.h"
@@ -59,6 +60,28 @@ bool sourcesInside(const Raster &src, const BoxRec *boxes, int nboxes, int dx, i
     return true;
 }
 
+// One box (the usual copy), its rows stepped through by pointer, bottom up
+// when backward.
+void copyOneBox(const Raster &src, const Raster &dst, const BoxRec &box, int dx, int dy,
+                bool backward, const MergeRop &rop) {
+    const int n = box.x2 - box.x1;
+    int rows = box.y2 - box.y1;
+    if (n <= 0 || rows <= 0) return;
+    uint8_t *d = dst.row(box.y1) + box.x1;
+    const uint8_t *s = src.row(box.y1 - dy) + (box.x1 - dx);
+    std::ptrdiff_t dstStep = dst.stride, srcStep = src.stride;
+    if (backward) {
+        d += (rows - 1) * dstStep;
+        s += (rows - 1) * srcStep;
+        dstStep = -dstStep, srcStep = -srcStep;
+    }
+    if (rop.isCopy()) {
+        for (; rows > 0; --rows, d += dstStep, s += srcStep) std::memmove(d, s, std::size_t(n));
+        return;
+    }
+    for (; rows > 0; --rows, d += dstStep, s += srcStep) mergeRow(d, s, n, rop);
+}
+
 // Depth 8, row by row through the raster op.  Within one raster the rows
 // and boxes are visited so that no source pixel is written before it is
 // read: bottom up when the copy moves down, right to left within a row
@@ -70,6 +93,10 @@ void copyPixelsFast(const Raster &src, const Raster &dst, GCPtr pGC, CopyGeometr
     const int dx = geometry.dx(), dy = geometry.dy();
     const MergeRop rop(pGC->alu, pGC->planemask);
     const bool backward = src.bits == dst.bits && (dy > 0 || (dy == 0 && dx > 0));
+    if (nboxes == 1) {
+        copyOneBox(src, dst, boxes[0], dx, dy, backward, rop);
+        return;
+    }
     auto copyRow = [&](const BoxRec &box, int y) {
         mergeRow(dst.row(y) + box.x1, src.row(y - dy) + (box.x1 - dx), box.x2 - box.x1, rop);
     };
