@@ -14,10 +14,12 @@
 #   --tools      where target_check is (the acceptance tools' build folder)
 #   --display    a fixed display for the server (else a free one)
 #   --x11perf    the x11perf tests of a round (default: -dot -rect1 -seg1 -ftext)
-# Exit status 0 when every check passed and the descriptors and resident
-# size after the last round are those after the first (resident size within
-# RSS_SLACK_KB, default 1024: the allocator keeps pages as it likes), 1
-# otherwise, 2 on a usage error or a missing program.
+# Exit status 0 when every check passed, the descriptors after the last
+# round are those after the first, and the resident size does not grow: the
+# largest after a round of the later half is at most RSS_SLACK_KB (default
+# 1024) above the largest of the earlier half (single rounds wander by
+# several MB, as the allocator keeps freed pages as it likes); 1 otherwise,
+# 2 on a usage error or a missing program.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,9 +84,15 @@ for ((r = 1; r <= rounds; ++r)); do
     fi
     stop_clients
     kill -0 "$xem8_pid" 2>/dev/null || { failures+=("round $r: Xem8 died"); break; }
-    # The clients' connections close and the server resets before it is sampled.
-    sleep 0.5
-    rows+=("$r $(rss_kb) $(fds) $reps $target")
+    # The clients' connections close and the server resets before it is
+    # sampled: until its resident size holds still for a moment.
+    rss=$(rss_kb)
+    for ((i = 0; i < 25; ++i)); do
+        sleep 0.2
+        [[ $(rss_kb) == "$rss" ]] && break
+        rss=$(rss_kb)
+    done
+    rows+=("$r $rss $(fds) $reps $target")
     printf '%-6s %-10s %-6s %-12s %s\n' ${rows[-1]}
     [[ ${#failures[@]} -eq $round_failures ]] || printf '%s\n' "${failures[@]:$round_failures}"
 done
@@ -98,8 +106,20 @@ echo "rounds $last_round, requests served ${served:-unknown}"
 printf '%-22s %-10s %s\n' "" "round 1" "round $last_round"
 printf '%-22s %-10s %s\n' "resident size (kB)" "$first_rss" "$last_rss"
 printf '%-22s %-10s %s\n' "open descriptors" "$first_fds" "$last_fds"
+half_max() {  # FROM TO: the largest resident size after rounds FROM..TO-1 (0-based)
+    local i m=0 rss
+    for ((i = $1; i < $2; ++i)); do
+        read -r _ rss _ <<<"${rows[i]}"
+        ((rss > m)) && m=$rss
+    done
+    echo "$m"
+}
+n=${#rows[@]} half=$(((${#rows[@]} + 1) / 2))
+earlier=$(half_max 0 "$half") later=$(half_max "$half" "$n")
+((n > 1)) && printf '%-22s %-10s %s
+' "largest of each half" "$earlier" "$later"
 [[ $last_fds -eq $first_fds ]] || failures+=("descriptors grew from $first_fds to $last_fds")
-((last_rss - first_rss <= slack_kb)) || failures+=("resident size grew from $first_rss to $last_rss kB")
+((n < 2 || later - earlier <= slack_kb)) || failures+=("resident size grew from $earlier to $later kB")
 if [[ ${#failures[@]} -gt 0 ]]; then
     printf 'FAILED: %s\n' "${failures[@]}"
     exit 1
