@@ -1,8 +1,8 @@
 #include "mi/wide_line.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "mi/draw_budget.h"
 #include "mi/draw_work.h"
@@ -33,8 +33,10 @@ constexpr int kPieceCorners = 4;
 template <class Sink>
 void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
     const ClipBox &clip = sink.clip();
+    // Each edge's slope is divided out once; the crossings it gives differ
+    // from scanPolygon's by rounding far inside its on-centre tolerance.
     struct Edge {
-        double x0, y0, x1, y1;
+        double x0, y0, y1, slope;
         int dir;
     } edges[kPieceCorners];
     int ne = 0;
@@ -44,7 +46,9 @@ void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
         left = std::min(left, a.x), right = std::max(right, a.x);
         top = std::min(top, a.y), bottom = std::max(bottom, a.y);
         if (a.y == b.y || !std::isfinite(a.x) || !std::isfinite(b.x)) continue;
-        edges[ne++] = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+        int dir = a.y < b.y ? 1 : -1;  // downward in the piece's order
+        if (dir < 0) std::swap(a, b);
+        edges[ne++] = {a.x, a.y, b.y, (b.x - a.x) / (b.y - a.y), dir};
     }
     if (ne == 0 || !(right >= static_cast<double>(clip.x1) - 1 && left <= static_cast<double>(clip.x2)))
         return;
@@ -62,7 +66,7 @@ void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
         for (int i = 0; i < ne; ++i) {
             const Edge &e = edges[i];
             if (!(e.y0 <= reach && e.y1 > reach)) continue;
-            double x = e.x0 + ((yc - e.y0) * (e.x1 - e.x0)) / (e.y1 - e.y0);
+            double x = e.x0 + (yc - e.y0) * e.slope;
             Crossing c{firstColumnFrom(x), e.dir};
             int k = nx++;
             for (; k > 0 && xs[k - 1].column > c.column; --k) xs[k] = xs[k - 1];
