@@ -183,6 +183,36 @@ TEST(XserverWindowEvents, VisibilityFollowsTheClipLists) {
                             "c0 Visibility B 1", "c0 Visibility B 0"}));
 }
 
+// Changes reach only part of the tree: children inside a covered window,
+// a window far from the change (never reported), a window moved under
+// another parent, restacking relative to a sibling and a destroyed cover.
+TEST(XserverWindowEvents, VisibilityOfNestedAndDistantWindows) {
+    const Lines lines = runOnBoth(1, [](Scene &s) {
+        Window p = s.make("P", s.root(), 10, 10, 120, 120, 1, VisibilityChangeMask);
+        Window c1 = s.make("C1", p, 5, 5, 50, 50, 0, VisibilityChangeMask);
+        Window c2 = s.make("C2", p, 40, 40, 50, 50, 1, VisibilityChangeMask);
+        Window far = s.make("F", s.root(), 400, 300, 60, 60, 0, VisibilityChangeMask);
+        Window q = s.make("Q", s.root(), 200, 10, 100, 100, 0, VisibilityChangeMask);
+        Window cover = s.make("X", s.root(), 0, 0, 70, 70);
+        for (Window w : {c1, c2, p, far, q, cover}) XMapWindow(s.dpy(), w);
+        XMoveWindow(s.dpy(), cover, 30, 30);
+        XRaiseWindow(s.dpy(), c1);
+        XWindowChanges above{};
+        above.sibling = p;
+        above.stack_mode = Below;
+        XConfigureWindow(s.dpy(), q, CWSibling | CWStackMode, &above);
+        XMoveWindow(s.dpy(), q, 60, 60);
+        XReparentWindow(s.dpy(), c2, q, 0, 0);
+        XDestroyWindow(s.dpy(), cover);
+        XUnmapWindow(s.dpy(), p);
+        return s.take();
+    });
+    EXPECT_EQ(lines, (Lines{"c0 Visibility P 0", "c0 Visibility C2 0", "c0 Visibility C1 1", "c0 Visibility F 0",
+                            "c0 Visibility Q 0", "c0 Visibility P 1", "c0 Visibility C2 1", "c0 Visibility C1 2",
+                            "c0 Visibility C1 1", "c0 Visibility Q 1", "c0 Visibility C2 2", "c0 Visibility P 0",
+                            "c0 Visibility C1 0", "c0 Visibility Q 0", "c0 Visibility C2 0"}));
+}
+
 TEST(XserverWindowEvents, ColormapChangeIsReportedAsNew) {
     const Lines lines = runOnBoth(1, [](Scene &s) {
         Window w = s.make("W", s.root(), 0, 0, 10, 10, 0, ColormapChangeMask);
