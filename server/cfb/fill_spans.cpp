@@ -100,6 +100,21 @@ void fillSolid(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, cons
     fillWith(pDraw, pGC, n, ppt, pw, RowFiller::solid(rasterOf(pDraw), andBits, xorBits));
 }
 
+// Solid copy, the commonest fill: each clipped piece one memset.
+void fillSolidCopy(DrawablePtr pDraw, GCPtr pGC, int n, const DDXPointRec *ppt, const int *pw) {
+    const Raster r = rasterOf(pDraw);
+    const uint32_t xorBits = privOf(pGC)->xor_;
+    if (r.bitsPerPixel != 8) {
+        fillSolid(pDraw, pGC, n, ppt, pw, 0, xorBits);
+        return;
+    }
+    const auto pixel = uint8_t(xorBits);
+    forEachClippedSpan(privOf(pGC)->pCompositeClip, r, n, ppt, pw,
+                       [&](int, int x1, int x2, int y) {
+                           std::memset(r.row(y) + x1, pixel, std::size_t(x2 - x1));
+                       });
+}
+
 }  // namespace
 
 RowFiller fillerForState(DrawablePtr pDraw, GCPtr pGC) {
@@ -133,7 +148,7 @@ extern "C" {
 void cfbSolidSpansCopy(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,
                        int fSorted) {
     record("cfbSolidSpansCopy", pDraw, pGC, n, ppt, pw, fSorted);
-    fillSolid(pDraw, pGC, n, ppt, pw, 0, privOf(pGC)->xor_);
+    fillSolidCopy(pDraw, pGC, n, ppt, pw);
 }
 
 void cfbSolidSpansXor(DrawablePtr pDraw, GCPtr pGC, int n, DDXPointPtr ppt, int *pw,

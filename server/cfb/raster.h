@@ -104,7 +104,14 @@ void forEachClippedSpan(RegionPtr clip, const Raster &r, int n, const DDXPointRe
         const long x2l = long(x1) + pwidth[i];
         if (pwidth[i] <= 0 || y < 0 || y >= r.height) continue;
         const int x2 = int(x2l > r.width ? r.width : x2l);
-        for (int b = 0; b < nboxes; ++b) {
+        // The bands' bottoms grow along the list: the row's band is found by
+        // bisection when there are many.
+        int b = 0;
+        if (nboxes > 8)
+            b = int(std::partition_point(boxes, boxes + nboxes,
+                                         [y](const BoxRec &box) { return box.y2 <= y; }) -
+                    boxes);
+        for (; b < nboxes; ++b) {
             const BoxRec &box = boxes[b];
             if (box.y2 <= y) continue;
             if (box.y1 > y) break;  // boxes are sorted by band
