@@ -120,6 +120,18 @@ void countLinked(WindowPtr pWin, int by) {
     if ((counts[pWin->parent] += by) == 0) counts.erase(pWin->parent);
 }
 
+// Between prev and next (null at either end of the stack).
+void linkBetween(WindowPtr pWin, WindowPtr parent, WindowPtr prev, WindowPtr next) {
+    pWin->parent = parent;
+    countLinked(pWin, 1);
+    pWin->prevSib = prev;
+    pWin->nextSib = next;
+    if (prev) prev->nextSib = pWin;
+    else parent->firstChild = pWin;
+    if (next) next->prevSib = pWin;
+    else parent->lastChild = pWin;
+}
+
 }  // namespace
 
 bool hasInputOnlyChildren(WindowPtr parent) { return inputOnlyChildren().count(parent) != 0; }
@@ -135,35 +147,10 @@ void unlinkWindow(WindowPtr pWin) {
     pWin->prevSib = pWin->nextSib = nullptr;
 }
 
-void linkOnTop(WindowPtr pWin, WindowPtr parent) {
-    pWin->parent = parent;
-    countLinked(pWin, 1);
-    pWin->prevSib = nullptr;
-    pWin->nextSib = parent->firstChild;
-    if (parent->firstChild) parent->firstChild->prevSib = pWin;
-    else parent->lastChild = pWin;
-    parent->firstChild = pWin;
-}
-
-void linkAtBottom(WindowPtr pWin, WindowPtr parent) {
-    pWin->parent = parent;
-    countLinked(pWin, 1);
-    pWin->nextSib = nullptr;
-    pWin->prevSib = parent->lastChild;
-    if (parent->lastChild) parent->lastChild->nextSib = pWin;
-    else parent->firstChild = pWin;
-    parent->lastChild = pWin;
-}
-
+void linkOnTop(WindowPtr pWin, WindowPtr parent) { linkBetween(pWin, parent, nullptr, parent->firstChild); }
+void linkAtBottom(WindowPtr pWin, WindowPtr parent) { linkBetween(pWin, parent, parent->lastChild, nullptr); }
 void linkAbove(WindowPtr pWin, WindowPtr parent, WindowPtr below) {
-    if (!below) return linkAtBottom(pWin, parent);
-    pWin->parent = parent;
-    countLinked(pWin, 1);
-    pWin->nextSib = below;
-    pWin->prevSib = below->prevSib;
-    if (below->prevSib) below->prevSib->nextSib = pWin;
-    else parent->firstChild = pWin;
-    below->prevSib = pWin;
+    linkBetween(pWin, parent, below ? below->prevSib : parent->lastChild, below);
 }
 
 WindowPtr createRoot(ScreenPtr pScreen, VisualPtr pVisual, XID colormap) {
