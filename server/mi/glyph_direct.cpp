@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "cfb/row_words.h"
 #include "mi/direct_spans.h"
@@ -111,23 +112,47 @@ void inkGroup(uint8_t *dst, int px, int x2, int rasterWidth, unsigned set, uint6
         if (set >> k & 1) dst[px + k] = uint8_t((dst[px + k] & andBits) ^ xorBits);
 }
 
-// The first n (<= 8) pixels of the group at px take the foreground where
-// set and the background elsewhere, on the planes given.
-void cellGroup(uint8_t *dst, int px, int n, int rasterWidth, unsigned set, uint64_t fg, uint64_t bg,
+// Image-text pixels: the first n (<= 8) of the group at px of a row take
+// the foreground where their bit is set and the background elsewhere, on
+// the planes of the mask.
+void cellGroup(uint8_t *row, int px, int n, int rasterWidth, unsigned set, uint64_t fg, uint64_t bg,
                uint64_t planes) {
     const uint64_t ink = byteMask(set);
     const uint64_t value = (fg & ink) | (bg & ~ink);
-    if (px + 8 <= rasterWidth) {
+    uint8_t *p = row + px;
+    if (px + 8 > rasterWidth) {
+        for (int k = 0; k < n; ++k) {
+            const auto shift = unsigned(8 * k);
+            p[k] = uint8_t((p[k] & ~(planes >> shift)) | ((value & planes) >> shift));
+        }
+    } else if (n == 8 && planes == ~uint64_t{0}) {
+        cfb::storeWord(p, value);
+    } else {
         const uint64_t written = planes & byteMask(unsigned(lowBits(n)));
-        const uint64_t d = cfb::loadWord(dst + px);
-        cfb::storeWord(dst + px, (d & ~written) | (value & written));
-        return;
-    }
-    for (int k = 0; k < n; ++k) {
-        const auto shift = unsigned(8 * k);
-        dst[px + k] = uint8_t((dst[px + k] & ~(planes >> shift)) | ((value & planes) >> shift));
+        cfb::storeWord(p, (cfb::loadWord(p) & ~written) | (value & written));
     }
 }
+
+// One cell of image text, its glyph inside it (screen coordinates).
+struct Cell {
+    long x;            // the cell's left edge
+    int width;         // its advance, at most 32
+    long inkTop;       // the glyph's first row
+    int inkRows;       // 0: no ink
+    int inkLeft;       // the glyph's first column from the cell's edge
+    uint32_t inkMask;  // the bits of a glyph row that are pixels
+    const uint8_t *bits;
+    int rowBytes;
+
+    // The cell's pixels on a row as bits, least significant first.
+    uint64_t rowBits(long row) const {
+        const long j = row - inkTop;
+        if (static_cast<unsigned long>(j) >= static_cast<unsigned long>(inkRows)) return 0;
+        uint32_t word;  // a row of at most 32 pixels: one padded word
+        std::memcpy(&word, bits + j * rowBytes, 4);
+        return uint64_t{word & inkMask} << inkLeft;
+    }
+};
 
 }  // namespace
 
@@ -238,43 +263,60 @@ void DirectGlyphs::box(long x1, long y1, long x2, long y2, Ink ink) const {
     });
 }
 
-// Every glyph inside its cell (the font's ascent and descent by its
-// advance): each pixel of the box is then the foreground where a glyph
-// inks it and the background elsewhere, written once.
+// Every glyph inside its cell (the font's ascent and descent by an
+// advance of at most 32): each pixel of the box is then the foreground
+// where a glyph inks it and the background elsewhere, and each row of the
+// box is written once, eight pixels at a time.
 bool DirectGlyphs::cells(long x, long y, int ascent, int descent, unsigned nglyph,
                          const CharInfoPtr *ppci) const {
+    static std::vector<Cell> cells;  // reused: the server draws on one thread
+    cells.clear();
+    long right = x;
     for (unsigned i = 0; i < nglyph; ++i) {
         const CharInfoRec *ci = ppci[i];
         if (!ci) return false;
         const xCharInfo &m = ci->metrics;
-        if (m.characterWidth <= 0 || m.leftSideBearing < 0 ||
+        if (m.characterWidth <= 0 || m.characterWidth > 32 || m.leftSideBearing < 0 ||
             m.rightSideBearing > m.characterWidth || m.ascent > ascent || m.descent > descent)
             return false;
-    }
-    const cfb::Raster &r = raster_;
-    const uint64_t fg = fg_.xorBits, bg = bg_.xorBits;  // copies: and is the planes kept
-    for (unsigned i = 0; i < nglyph; ++i) {
-        const xCharInfo &m = ppci[i]->metrics;
         const int w = m.rightSideBearing - m.leftSideBearing, h = m.ascent + m.descent;
-        const auto *bits = static_cast<const uint8_t *>(ppci[i]->bits);
-        const int rowBytes = glyphRowBytes(w);
-        const long inkX = x + m.leftSideBearing, inkY = y - m.ascent;
-        clipped(x, y - ascent, x + m.characterWidth, y + descent,
-                [&](int x1, int x2, int y1, int y2) {
-                    if (!chargeWork(y2 - y1)) return;
-                    for (int row = y1; row < y2; ++row) {
-                        const long j = row - inkY;
-                        const uint8_t *src =
-                            bits && w > 0 && j >= 0 && j < h ? bits + j * rowBytes : nullptr;
-                        uint8_t *dst = r.row(row);
-                        RowBits ink(src, w, int(x1 - inkX), x2 - x1);
-                        for (int px = x1; px < x2; px += 8)
-                            cellGroup(dst, px, std::min(8, x2 - px), r.width, ink.next(), fg, bg,
-                                      planes_);
-                    }
-                });
-        x += m.characterWidth;
+        const bool inked = w > 0 && h > 0 && ci->bits;
+        cells.push_back({right, m.characterWidth, y - m.ascent, inked ? h : 0, m.leftSideBearing,
+                         uint32_t(lowBits(w)), static_cast<const uint8_t *>(ci->bits),
+                         glyphRowBytes(w)});
+        right += m.characterWidth;
     }
+    // Locals, since stores through the rows' bytes could alias members.
+    const uint64_t fg = fg_.xorBits, bg = bg_.xorBits;  // copies: and is the planes kept
+    const uint64_t planes = planes_;
+    const int width = raster_.width;
+    uint8_t *const rows = raster_.bits;
+    const std::ptrdiff_t stride = raster_.stride;
+    const Cell *const begin = cells.data(), *const end = begin + cells.size();
+    clipped(x, y - ascent, right, y + descent, [&](int a, int e, int top, int bottom) {
+        if (!chargeWork(bottom - top)) return;
+        const Cell *first = std::upper_bound(
+            begin, end, long{a}, [](long v, const Cell &c) { return v < c.x + c.width; });
+        for (int row = top; row < bottom; ++row) {
+            uint8_t *dst = rows + row * stride;
+            // Pixels from px on, as bits not yet written (count of them).
+            int px = a, count = 0;
+            uint64_t pending = 0;
+            for (const Cell *c = first; c != end && c->x < e; ++c) {
+                // Only the first and the last cell of a piece are cut.
+                uint64_t bits = c->rowBits(row);
+                int n = c->width;
+                if (c->x < a) bits >>= a - c->x, n -= int(a - c->x);
+                if (c->x + c->width > e)
+                    n -= int(c->x + c->width - e);  // bits past n: never written
+                pending |= bits << count;
+                for (count += n; count >= 8; count -= 8, pending >>= 8, px += 8)
+                    cellGroup(dst, px, 8, width, unsigned(pending & 0xff), fg, bg, planes);
+            }
+            if (count > 0)
+                cellGroup(dst, px, count, width, unsigned(pending & 0xff), fg, bg, planes);
+        }
+    });
     return true;
 }
 
