@@ -25,6 +25,12 @@ uint64_t lowBits(int n) {
     return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
 }
 
+// What drawing a piece costs the request's work budget: a unit a row and
+// a unit a group of eight pixels written.
+std::int64_t pieceWork(int x1, int x2, int y1, int y2) {
+    return std::int64_t{y2 - y1} * (1 + (x2 - x1 + 7) / 8);
+}
+
 // n pixels rounded up to whole groups of eight.
 int wholeGroups(int n) {
     return (n + 7) & ~7;
@@ -220,7 +226,7 @@ void DirectGlyphs::glyphs(long x, long y, unsigned nglyph, const CharInfoPtr *pp
             const auto *bits = static_cast<const uint8_t *>(ci->bits);
             const int rowBytes = glyphRowBytes(w);
             clipped(gx, gy, gx + w, gy + h, [&](int x1, int x2, int y1, int y2) {
-                if (!chargeWork(y2 - y1)) return;
+                if (!chargeWork(pieceWork(x1, x2, y1, y2))) return;
                 const uint8_t *src = bits + (y1 - gy) * rowBytes;
                 const int from = int(x1 - gx), n = x2 - x1;
                 if (w <= 32 && x1 + wholeGroups(n) <= r.width) {
@@ -250,7 +256,7 @@ void DirectGlyphs::glyphs(long x, long y, unsigned nglyph, const CharInfoPtr *pp
 
 void DirectGlyphs::box(long x1, long y1, long x2, long y2, Ink ink) const {
     clipped(x1, y1, x2, y2, [&](int a, int e, int top, int bottom) {
-        if (!chargeWork(bottom - top)) return;
+        if (!chargeWork(pieceWork(a, e, top, bottom))) return;
         for (int row = top; row < bottom; ++row) {
             uint8_t *dst = raster_.row(row);
             if (ink.andBits == 0) {
@@ -294,7 +300,7 @@ bool DirectGlyphs::cells(long x, long y, int ascent, int descent, unsigned nglyp
     const std::ptrdiff_t stride = raster_.stride;
     const Cell *const begin = cells.data(), *const end = begin + cells.size();
     clipped(x, y - ascent, right, y + descent, [&](int a, int e, int top, int bottom) {
-        if (!chargeWork(bottom - top)) return;
+        if (!chargeWork(pieceWork(a, e, top, bottom))) return;
         const Cell *first = std::upper_bound(
             begin, end, long{a}, [](long v, const Cell &c) { return v < c.x + c.width; });
         for (int row = top; row < bottom; ++row) {
@@ -321,12 +327,15 @@ bool DirectGlyphs::cells(long x, long y, int ascent, int descent, unsigned nglyp
 }
 
 void DirectGlyphs::poly(long x, long y, unsigned nglyph, const CharInfoPtr *ppci) const {
+    // A unit for each glyph placed, visible or not (and the pieces drawn).
+    if (!chargeWork(nglyph)) return;
     glyphs(x + origin_.x, y + origin_.y, nglyph, ppci, fg_);
 }
 
 void DirectGlyphs::image(long x, long y, long x1, long x2, int ascent, int descent, unsigned nglyph,
                          const CharInfoPtr *ppci) const {
     x += origin_.x, y += origin_.y;
+    if (!chargeWork(nglyph)) return;
     if (cells(x, y, ascent, descent, nglyph, ppci)) return;
     box(x1 + origin_.x, y - ascent, x2 + origin_.x, y + descent, bg_);
     glyphs(x, y, nglyph, ppci, fg_);
