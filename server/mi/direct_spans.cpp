@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "observe/journal.h"
+
 namespace em8::draw {
 namespace {
 
@@ -27,6 +29,15 @@ bool spansReachRenderer(GCPtr pGC) {
     for (const ForwardingWrapper &f : forwarding)
         if (f.wrapper && slot == f.wrapper) return f.onlyForwards();
     return false;
+}
+
+std::optional<DirectTarget> directTarget(DrawablePtr pDraw, GCPtr pGC) {
+    if (observe::recording() || !pGC->devPrivates || cfbGCPrivateIndex < 0) return std::nullopt;
+    const cfbPrivGCPtr priv = cfb::privOf(pGC);
+    if (!priv || !priv->pCompositeClip || !spansReachRenderer(pGC)) return std::nullopt;
+    DirectTarget t{cfb::rasterOf(pDraw), priv->pCompositeClip};
+    if (!t.raster.bits || t.raster.bitsPerPixel != 8) return std::nullopt;
+    return t;
 }
 
 }  // namespace em8::draw

@@ -9,7 +9,6 @@
 #include "cfb/row_words.h"
 #include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
-#include "observe/journal.h"
 
 namespace em8::draw {
 namespace {
@@ -167,16 +166,14 @@ void setGlyphPath(GlyphPath path) {
 }
 
 std::optional<DirectGlyphs> DirectGlyphs::forGC(DrawablePtr pDraw, GCPtr pGC, bool image) {
-    if (glyphPath != GlyphPath::fast || observe::recording()) return std::nullopt;
-    if (!image && pGC->fillStyle != FillSolid) return std::nullopt;
-    if (!pGC->devPrivates || cfbGCPrivateIndex < 0) return std::nullopt;
+    if (glyphPath != GlyphPath::fast || (!image && pGC->fillStyle != FillSolid))
+        return std::nullopt;
     if (pGC->ops->PushPixels != mfbPushPixels) return std::nullopt;
-    const cfbPrivGCPtr priv = cfb::privOf(pGC);
-    if (!priv || !priv->pCompositeClip || !spansReachRenderer(pGC)) return std::nullopt;
+    const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
+    if (!target) return std::nullopt;
     DirectGlyphs d;
-    d.raster_ = cfb::rasterOf(pDraw);
-    if (!d.raster_.bits || d.raster_.bitsPerPixel != 8) return std::nullopt;
-    d.clip_ = priv->pCompositeClip;
+    d.raster_ = target->raster;
+    d.clip_ = target->clip;
     d.origin_ = drawOrigin(pDraw, pGC);
     if (image) {
         // Image text copies on the plane mask, whatever the GC's function.
@@ -189,6 +186,7 @@ std::optional<DirectGlyphs> DirectGlyphs::forGC(DrawablePtr pDraw, GCPtr pGC, bo
         d.bg_ = copyInk(pGC->bgPixel);
         d.planes_ = cfb::byteWord(pGC->planemask);
     } else {
+        const cfbPrivGCPtr priv = cfb::privOf(pGC);
         d.fg_ = {cfb::byteWord(priv->and_), cfb::byteWord(priv->xor_)};
     }
     return d;
