@@ -112,13 +112,14 @@ extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *par
     Origin o = drawOrigin(pDraw, pGC);
     // Every arc of the request is filled on its own: overlapping arcs
     // draw their common pixels once for each arc, as overlapping
-    // rectangles of a fill do.
+    // rectangles of a fill do.  The fast way hands them over in shared
+    // batches, in the arcs' order (sorted only within one arc).
+    SpanBatch batch(pDraw, pGC, clip, narcs > 1 ? SpanBatch::Order::unsorted : SpanBatch::Order::sorted);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, 1, clip)) continue;
         std::optional<long> emptyRow = rowAboveCentreLeftOut(parcs[i], o, pGC->arcMode);
         if (shapePath() == ShapePath::fast) {
-            SpanBatch batch(pDraw, pGC, clip);
             fillArc(g, pGC->arcMode, emptyRow, batch);
         } else {
             Coverage cov(clip);

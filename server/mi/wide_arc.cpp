@@ -182,16 +182,17 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     double width = pGC->lineWidth;
     DashPattern dashes(pGC);
     bool dashed = pGC->lineStyle != LineSolid && !dashes.solid();
-    // Whole circles go straight to FillSpans one by one where nothing of
-    // the request can overlap them in a way that shows.
+    // Whole circles go straight to FillSpans, in batches shared by the
+    // request's arcs, where nothing of the request can overlap them in a
+    // way that shows.
     bool direct = shapePath() == ShapePath::fast && !dashed &&
                   (narcs == 1 || drawingTwiceIsDrawingOnce(pGC));
     Coverage cov(clip);
+    SpanBatch batch(pDraw, pGC, clip, narcs > 1 ? SpanBatch::Order::unsorted : SpanBatch::Order::sorted);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, width + 2, clip) || !chargeWork(arcWork(parcs[i].width, parcs[i].height))) continue;
         if (isWholeCircle(g) && direct) {
-            SpanBatch batch(pDraw, pGC, clip);
             addRing(g, width / 2, batch);
             continue;
         }
