@@ -87,11 +87,16 @@ void getImage(DrawablePtr pDraw, int sx, int sy, int w, int h, unsigned format,
         const std::size_t row = spanBytes(w, bpp);
         for (int y = 0; y < h; ++y) {
             uint8_t *o = out + std::size_t(y) * row;
-            std::memset(o, 0, row);
             if (bpp == 1 && r.bits && y0 + y >= 0 && y0 + y < r.height) {
-                // Whole rows of bytes, the plane mask a word at a time.
+                // Whole rows of bytes, the plane mask a word at a time; only
+                // what lies off the raster and the pad are zeroed.
                 const long lo = std::max<long>(x0, 0), hi = std::min<long>(long(x0) + w, r.width);
-                if (lo >= hi) continue;
+                if (lo >= hi) {
+                    std::memset(o, 0, row);
+                    continue;
+                }
+                std::memset(o, 0, std::size_t(lo - x0));
+                std::memset(o + (hi - x0), 0, row - std::size_t(hi - x0));
                 uint8_t *first = o + (lo - x0);
                 std::memcpy(first, r.row(y0 + y) + lo, std::size_t(hi - lo));
                 if ((planeMask & 0xff) != 0xff) {
@@ -100,6 +105,7 @@ void getImage(DrawablePtr pDraw, int sx, int sy, int w, int h, unsigned format,
                 }
                 continue;
             }
+            std::memset(o, 0, row);
             for (int x = 0; x < w; ++x) {
                 const uint32_t v = pixel(x0 + x, y0 + y) & planeMask;
                 if (bpp == 1)

@@ -9,16 +9,23 @@ namespace em8::dispatch {
 Client::Client(int index, os::Connection connection)
     : index_(index), connection_(std::move(connection)) {}
 
-void Client::sendReply(WireWriter &reply) {
+void Client::sendReply(WireWriter &reply) { sendReply(reply, {}); }
+
+void Client::sendReply(WireWriter &reply, std::span<const uint8_t> list) {
     reply.pad();
     std::vector<uint8_t> &b = reply.bytes();
     if (b.size() < 32) b.resize(32, 0);
+    const size_t listPad = (4 - list.size() % 4) % 4;
     b[0] = 1;  // Reply
     const uint16_t seq = order_(sequence_);
-    const uint32_t length = order_(static_cast<uint32_t>((b.size() - 32) / 4));
+    const uint32_t length = order_(static_cast<uint32_t>((b.size() - 32 + list.size() + listPad) / 4));
     std::memcpy(&b[2], &seq, 2);
     std::memcpy(&b[4], &length, 4);
     connection_.write(b);
+    if (list.empty()) return;
+    connection_.write(list);
+    static constexpr uint8_t kZeros[4] = {};
+    connection_.write({kZeros, listPad});
 }
 
 void Client::sendEvent(std::span<const uint8_t, 32> event) {

@@ -54,6 +54,9 @@ public:
     // A reply: the writer holds the whole reply from its first byte; the
     // type, sequence number and length are filled in here.
     void sendReply(WireWriter &reply);
+    // A reply whose list (an image) lies in the caller's storage: it is
+    // written after the writer's bytes without being copied into them.
+    void sendReply(WireWriter &reply, std::span<const uint8_t> list);
     // An event of 32 bytes in the client's order; the sequence number is
     // filled in (KeymapNotify has none).
     void sendEvent(std::span<const uint8_t, 32> event);

@@ -23,6 +23,15 @@ bool overlaps(const BoxRec &a, const BoxRec &b) {
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
+constexpr size_t kListedBoxes = 64;
+
+// What a flush translates, taken from a screen's record.
+struct TakenDamage {
+    std::array<BoxRec, kListedBoxes> boxes;
+    size_t count = 0;
+    server::dix::Region region;
+};
+
 // What one screen's frame buffer changed in since its last flush.  Boxes
 // go into a fixed list (a request that draws where others already drew,
 // the usual case, changes nothing and allocates nothing); when the list is
@@ -51,29 +60,36 @@ public:
         folded_.unite(region);
     }
     bool empty() const { return count_ == 0 && folded_.empty(); }
-    // Everything recorded, as one region; the record is left empty.  Boxes
-    // that lie close together (the usual run of drawing in one place) are
-    // taken as the box around them, which needs no region storage: that
-    // translates at most one and a half times the pixels of the boxes.
-    server::dix::Region take() {
-        if (folded_.empty() && count_ > 0) {
-            BoxRec around = boxes_[0];
-            long long drawn = 0;
-            for (size_t i = 0; i < count_; ++i) {
-                const BoxRec &b = boxes_[i];
-                around = {std::min(around.x1, b.x1), std::min(around.y1, b.y1),
-                          std::max(around.x2, b.x2), std::max(around.y2, b.y2)};
-                drawn += area(b);
-            }
-            if (area(around) <= drawn + drawn / 2) {
-                count_ = 0;
-                return server::dix::Region(around);
-            }
+    // Everything recorded, the record left empty: boxes that lie close
+    // together (the usual run of drawing in one place) as the box around
+    // them, which translates at most one and a half times their pixels;
+    // other boxes as they are, each translated on its own (none of them
+    // needs region storage; where they overlap, pixels are translated twice,
+    // which changes nothing); what was folded, as a region.
+    void take(TakenDamage &out) {
+        out.count = 0;
+        if (!folded_.empty()) {
+            fold();
+            std::swap(out.region, folded_);
+            return;
         }
-        fold();
-        server::dix::Region all;
-        std::swap(all, folded_);
-        return all;
+        if (count_ == 0) return;
+        BoxRec around = boxes_[0];
+        long long drawn = 0;
+        for (size_t i = 0; i < count_; ++i) {
+            const BoxRec &b = boxes_[i];
+            around = {std::min(around.x1, b.x1), std::min(around.y1, b.y1),
+                      std::max(around.x2, b.x2), std::max(around.y2, b.y2)};
+            drawn += area(b);
+        }
+        if (area(around) <= drawn + drawn / 2) {
+            out.boxes[0] = around;
+            out.count = 1;
+        } else {
+            std::copy_n(boxes_.begin(), count_, out.boxes.begin());
+            out.count = count_;
+        }
+        count_ = 0;
     }
 
 private:
@@ -87,7 +103,7 @@ private:
         regions::uninit(&listed);
         count_ = 0;
     }
-    std::array<BoxRec, 64> boxes_{};
+    std::array<BoxRec, kListedBoxes> boxes_{};
     size_t count_ = 0;
     server::dix::Region folded_;
 };
@@ -210,15 +226,22 @@ void flushDamage() {
     for (int n = 0; n < server::ScreenCount() && n < MAXSCREENS; ++n) {
         ScreenDamage &d = damage[static_cast<size_t>(n)];
         if (d.empty()) continue;
-        server::dix::Region left = d.take();
-        if (ScreenPtr pScreen = server::GetScreen(n); pScreen && pScreen->root)
+        TakenDamage taken;
+        d.take(taken);
+        ScreenPtr pScreen = server::GetScreen(n);
+        if (!pScreen || !pScreen->root) continue;
+        for (size_t i = 0; i < taken.count; ++i) {
+            server::dix::Region left(taken.boxes[i]);
             translateShown(pScreen->root, left);
+        }
+        if (!taken.region.empty()) translateShown(pScreen->root, taken.region);
     }
     em8to24Defer = held;
 }
 
 void discardDamage() {
-    for (ScreenDamage &d : damage) d.take();
+    TakenDamage forgotten;
+    for (ScreenDamage &d : damage) d.take(forgotten);
 }
 
 }  // namespace em8::dispatch

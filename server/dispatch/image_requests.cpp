@@ -5,6 +5,7 @@
 // through unchanged whatever the client's byte order.
 #include <xcb/xproto.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -92,15 +93,17 @@ void getImage(Client &c, const Request &r) {
     rep.depth = static_cast<uint8_t>(depth);
     if (pDraw->type == DRAWABLE_WINDOW)
         if (VisualPtr v = windowVisual(reinterpret_cast<WindowPtr>(pDraw))) rep.visual = c.order()(v->vid);
-    // The image is read straight into the reply, after its 32-byte head
-    // (which keeps it aligned as the renderer's rows are).
-    WireWriter w = replyWriter(c, rep);
-    const std::span<uint8_t> image = w.extend(total);
+    // The image is read into storage kept from one request to the next and
+    // written out after the reply's head, with no copy in between.
+    const std::span<uint32_t> words = scratch<uint32_t>((total + 3) / 4);
     // Planes outside the mask read as 0: with none left there is nothing to read.
     if (total > 0 && planeMask != 0 && pDraw->pScreen->GetImage)
         pDraw->pScreen->GetImage(pDraw, x, y, width, height, static_cast<unsigned>(format), planeMask,
-                                 reinterpret_cast<char *>(image.data()));
-    c.sendReply(w);
+                                 reinterpret_cast<char *>(words.data()));
+    else
+        std::fill(words.begin(), words.end(), 0u);
+    WireWriter w = replyWriter(c, rep);
+    c.sendReply(w, {reinterpret_cast<const uint8_t *>(words.data()), total});
 }
 
 constexpr RequestEntry kRequests[] = {

@@ -66,12 +66,6 @@ public:
         raw({reinterpret_cast<const uint8_t *>(s.data()), s.size()});
     }
     void zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
-    // n zero bytes at the end, for the caller to write in place.
-    std::span<uint8_t> extend(size_t n) {
-        const size_t old = bytes_.size();
-        bytes_.resize(old + n);
-        return {bytes_.data() + old, n};
-    }
     // Pads to a multiple of four bytes.
     void pad() { zeros((4 - bytes_.size() % 4) % 4); }
 

@@ -54,6 +54,11 @@ bool boxEmpty(const BoxRec &b) {
     return b.x1 >= b.x2 || b.y1 >= b.y2;
 }
 
+bool holds(const BoxRec &outer, const BoxRec &inner) {
+    return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && outer.x2 >= inner.x2 &&
+           outer.y2 >= inner.y2;
+}
+
 void freeData(RegionPtr reg) {
     if (reg->data && reg->data->size) std::free(reg->data);
 }
@@ -146,16 +151,31 @@ void destroy(RegionPtr reg) {
     recordPool().give(reg);
 }
 
-bool copy(RegionPtr dst, const RegionRec *src) {
+namespace {
+
+// A copy the fault switch was already asked about.
+bool copyAllowed(RegionPtr dst, const RegionRec *src) {
     if (dst == src) return true;
-    if (!mayAllocate()) return refused(dst);
     bool ok = pixman_region_copy(px(dst), px(src));
     normalise(dst);
     return ok;
 }
 
+}  // namespace
+
+bool copy(RegionPtr dst, const RegionRec *src) {
+    if (dst == src) return true;
+    if (!mayAllocate()) return refused(dst);
+    return copyAllowed(dst, src);
+}
+
 bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b) {
     if (!mayAllocate()) return refused(result);
+    // A single box holding the other region (a clip of one box around a
+    // drawing, the usual case) leaves that region as it is, with no new
+    // storage when it is the result itself.
+    if (!b->data && holds(b->extents, a->extents)) return copyAllowed(result, a);
+    if (!a->data && holds(a->extents, b->extents)) return copyAllowed(result, b);
     bool ok = pixman_region_intersect(px(result), px(a), px(b));
     normalise(result);
     return ok;

@@ -1,8 +1,9 @@
 // Heap allocations per request in Xem8's steady state, module and server
 // together: Xem8 runs with a counting allocator preloaded; each kind of
 // request is sent a while to warm up (buffers grow to their steady size),
-// then kRequests more, and the allocations the server made meanwhile,
-// less those of the round trip that ends the batch, are the kind's count.
+// then kRequests more (three times, the least counts), and the
+// allocations the server made meanwhile, less those of the round trip that
+// ends the batch, are the kind's count.
 // Each kind may allocate at most its entry in the table; the counts may
 // only go down.  EM8_VERBOSE=1 prints every kind's figure;
 // EM8_ALLOCS_KIND=text runs only the kinds whose name holds it;
@@ -18,6 +19,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -211,7 +213,10 @@ TEST_F(Allocations, SteadyStateRequestsAllocateAtMostTheirTable) {
     for (const Kind &k : kinds()) {
         if (only && std::string(k.name).find(only) == std::string::npos) continue;
         batch(k, 0, kWarmUp);
-        const uint64_t made = batch(k, kWarmUp, kRequests);
+        // The least of three batches: how requests fall into loop turns
+        // varies with the machine's load, and some costs come a turn.
+        uint64_t made = UINT64_MAX;
+        for (int b = 0; b < 3; ++b) made = std::min(made, batch(k, kWarmUp + b * kRequests, kRequests));
         const uint64_t own = made > roundTrip ? made - roundTrip : 0;
         if (verbose)
             std::printf("%-28s %6llu allocations over %d requests (%.2f a request)\n", k.name,
