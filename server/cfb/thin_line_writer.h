@@ -55,6 +55,16 @@ public:
     template <class Run>
     void clipped(const Raster &r, RegionPtr clip, long first, long last, Run run) const;
 
+    // Whether the whole segment lies in the box x1 <= x < x2, y1 <= y < y2.
+    bool within(long x1, long y1, long x2, long y2) const {
+        return lo_.x >= x1 && hi_.x < x2 && lo_.y >= y1 && hi_.y < y2;
+    }
+
+    class Cursor;
+    // A cursor standing on step s (0 <= s <= steps()), which must be a
+    // pixel of the raster.
+    Cursor cursorAt(const Raster &r, long s) const;
+
     // A walk along the segment's pixels inside one rectangle.
     class Cursor {
     public:
@@ -133,8 +143,7 @@ void ThinSegment::clipped(const Raster &r, RegionPtr clip, long first, long last
         const long y1 = std::max<long>(box.y1, 0), y2 = std::min<long>(box.y2, r.height);
         if (x1 > hi_.x || x2 <= lo_.x || x1 >= x2 || y1 >= y2) continue;
         long s0 = first, s1 = last;
-        const bool inside = lo_.x >= x1 && hi_.x < x2 && lo_.y >= y1 && hi_.y < y2;
-        if (!inside) {
+        if (!within(x1, y1, x2, y2)) {
             const long majLo = xMajor_ ? x1 : y1, majHi = xMajor_ ? x2 : y2;
             if (majorDir_ > 0)
                 s0 = std::max(s0, majLo - major0_), s1 = std::min(s1, majHi - 1 - major0_);
@@ -144,33 +153,44 @@ void ThinSegment::clipped(const Raster &r, RegionPtr clip, long first, long last
             minorRange(xMajor_ ? y1 : x1, xMajor_ ? y2 : x2, s0, s1);
             if (s0 > s1) continue;
         }
-        Cursor c;
-        long q = 0;
-        c.twoN_ = 2 * n_, c.twoD_ = 2 * d_, c.rem_ = d_;  // the terms at step 0
-        if (d_ == 0) {
-            c.twoD_ = 1;  // a single point: never steps
-        } else if (s0 > 0) {
-            const long num = 2 * n_ * s0 + d_;
-            q = num / c.twoD_, c.rem_ = num % c.twoD_;
-        }
-        const long major = major0_ + majorDir_ * s0, minor = minor0_ + minorDir_ * q;
-        const long x = xMajor_ ? major : minor, y = xMajor_ ? minor : major;
-        c.p_ = r.row(int(y)) + x;
-        c.majorStep_ = xMajor_ ? majorDir_ : majorDir_ * r.stride;
-        c.minorStep_ = xMajor_ ? minorDir_ * r.stride : minorDir_;
+        Cursor c = cursorAt(r, s0);
         run(c, s0, s1);
     }
 }
 
-// Applies a reduced op to the next n pixels of a cursor, in the loop
-// specialised for its kind.
-inline void drawPixels(ThinSegment::Cursor &c, long n, const PixelOp &op) {
+inline ThinSegment::Cursor ThinSegment::cursorAt(const Raster &r, long s) const {
+    Cursor c;
+    long q = 0;
+    c.twoN_ = 2 * n_, c.twoD_ = 2 * d_, c.rem_ = d_;  // the terms at step 0
+    if (d_ == 0) {
+        c.twoD_ = 1;  // a single point: never steps
+    } else if (s > 0) {
+        const long num = 2 * n_ * s + d_;
+        q = num / c.twoD_, c.rem_ = num % c.twoD_;
+    }
+    const long major = major0_ + majorDir_ * s, minor = minor0_ + minorDir_ * q;
+    const long x = xMajor_ ? major : minor, y = xMajor_ ? minor : major;
+    c.p_ = r.row(int(y)) + x;
+    c.majorStep_ = xMajor_ ? majorDir_ : majorDir_ * r.stride;
+    c.minorStep_ = xMajor_ ? minorDir_ * r.stride : minorDir_;
+    return c;
+}
+
+// Calls f(pixel) with the function of the reduced op spelt out for its
+// kind, so that loops over pixels are compiled once for each.
+template <class F>
+void withPixelOp(const PixelOp &op, F f) {
     const uint8_t a = op.andBits, x = op.xorBits;
     switch (op.kind) {
-    case PixelOp::Kind::copy: c.draw(n, [x](uint8_t &d) { d = x; }); break;
-    case PixelOp::Kind::xorOnly: c.draw(n, [x](uint8_t &d) { d ^= x; }); break;
-    case PixelOp::Kind::general: c.draw(n, [a, x](uint8_t &d) { d = uint8_t((d & a) ^ x); }); break;
+    case PixelOp::Kind::copy: f([x](uint8_t &d) { d = x; }); break;
+    case PixelOp::Kind::xorOnly: f([x](uint8_t &d) { d ^= x; }); break;
+    case PixelOp::Kind::general: f([a, x](uint8_t &d) { d = uint8_t((d & a) ^ x); }); break;
     }
+}
+
+// Applies a reduced op to the next n pixels of a cursor.
+inline void drawPixels(ThinSegment::Cursor &c, long n, const PixelOp &op) {
+    withPixelOp(op, [&](auto pixel) { c.draw(n, pixel); });
 }
 
 }  // namespace em8::cfb

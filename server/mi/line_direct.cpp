@@ -60,6 +60,12 @@ std::optional<DirectLines> DirectLines::forGC(DrawablePtr pDraw, GCPtr pGC, bool
     d.raster_ = cfb::rasterOf(pDraw);
     if (!d.raster_.bits || d.raster_.bitsPerPixel != 8) return std::nullopt;
     d.clip_ = priv->pCompositeClip;
+    if (REGION_NUM_RECTS(d.clip_) == 1) {
+        const BoxRec &box = *REGION_RECTS(d.clip_);
+        d.x1_ = std::max<long>(box.x1, 0), d.y1_ = std::max<long>(box.y1, 0);
+        d.x2_ = std::min<long>(box.x2, d.raster_.width);
+        d.y2_ = std::min<long>(box.y2, d.raster_.height);
+    }
     d.origin_ = drawOrigin(pDraw, pGC);
     d.capNotLast_ = pGC->capStyle == CapNotLast;
     d.on_ = cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_);
@@ -79,23 +85,27 @@ void DirectLines::segment(PointL a, PointL b, long first, long last, long base) 
     // A unit for the segment, one a pixel drawn (as the general routine
     // charges a run a pixel).
     if (!chargeWork(1)) return;
+    auto run = [&](cfb::ThinSegment::Cursor &c, long s0, long s1) {
+        const long n = s1 - s0 + 1;
+        if (!chargeWork(n)) return;
+        if (!dashes_)
+            cfb::drawPixels(c, n, on_);
+        else if (doubleDash_)
+            drawDashed<true>(c, base + s0, n, *dashes_, on_, off_);
+        else
+            drawDashed<false>(c, base + s0, n, *dashes_, on_, off_);
+    };
     const cfb::ThinSegment seg(a.x, a.y, b.x, b.y);
-    if (!dashes_) {
-        seg.clipped(raster_, clip_, first, last,
-                    [this](cfb::ThinSegment::Cursor &c, long s0, long s1) {
-                        if (chargeWork(s1 - s0 + 1)) cfb::drawPixels(c, s1 - s0 + 1, on_);
-                    });
+    if (seg.within(x1_, y1_, x2_, y2_)) {  // the usual case: nothing to clip
+        cfb::ThinSegment::Cursor c = seg.cursorAt(raster_, first);
+        if (!dashes_) {  // spelt out: the most frequent case of all
+            if (chargeWork(last - first + 1)) cfb::drawPixels(c, last - first + 1, on_);
+            return;
+        }
+        run(c, first, last);
         return;
     }
-    seg.clipped(raster_, clip_, first, last,
-                [&](cfb::ThinSegment::Cursor &c, long s0, long s1) {
-                    const long n = s1 - s0 + 1;
-                    if (!chargeWork(n)) return;
-                    if (doubleDash_)
-                        drawDashed<true>(c, base + s0, n, *dashes_, on_, off_);
-                    else
-                        drawDashed<false>(c, base + s0, n, *dashes_, on_, off_);
-                });
+    seg.clipped(raster_, clip_, first, last, run);
 }
 
 bool DirectLines::polyline(int mode, int npt, const DDXPointRec *ppt) const {
@@ -126,15 +136,41 @@ bool DirectLines::polyline(int mode, int npt, const DDXPointRec *ppt) const {
     return true;
 }
 
-void DirectLines::segments(int nseg, const xSegment *segs) const {
+template <class Visit>
+void DirectLines::forEachSegment(int nseg, const xSegment *segs, Visit visit) const {
     // Request coordinates are 16-bit and so is the origin: always near.
     for (int i = 0; i < nseg; ++i) {
         const PointL a{origin_.x + segs[i].x1, origin_.y + segs[i].y1};
         const PointL b{origin_.x + segs[i].x2, origin_.y + segs[i].y2};
         const long steps = zeroSegmentSteps(a, b);
         const long last = capNotLast_ ? steps - 1 : steps;
-        if (last >= 0) segment(a, b, 0, last, 0);
+        if (last >= 0 && !visit(a, b, last)) return;
     }
+}
+
+template <class Op>
+void DirectLines::solidSegments(int nseg, const xSegment *segs, Op op) const {
+    forEachSegment(nseg, segs, [&](PointL a, PointL b, long last) {
+        const cfb::ThinSegment seg(a.x, a.y, b.x, b.y);
+        if (!seg.within(x1_, y1_, x2_, y2_)) {
+            segment(a, b, 0, last, 0);
+            return true;
+        }
+        if (!chargeWork(last + 2)) return false;
+        seg.cursorAt(raster_, 0).draw(last + 1, op);
+        return true;
+    });
+}
+
+void DirectLines::segments(int nseg, const xSegment *segs) const {
+    if (dashes_) {
+        forEachSegment(nseg, segs, [this](PointL a, PointL b, long last) {
+            segment(a, b, 0, last, 0);
+            return true;
+        });
+        return;
+    }
+    cfb::withPixelOp(on_, [&](auto pixel) { solidSegments(nseg, segs, pixel); });
 }
 
 }  // namespace em8::draw

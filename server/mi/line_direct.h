@@ -42,9 +42,20 @@ private:
     // Steps first .. last of the segment a to b (screen coordinates); base
     // is the dash position of its start.
     void segment(PointL a, PointL b, long first, long last, long base) const;
+    // Solid segments with the pixel op spelt out, those inside the one clip
+    // rectangle walked without clipping.
+    template <class Op>
+    void solidSegments(int nseg, const xSegment *segs, Op op) const;
+    // visit(a, b, last) for each segment that draws a pixel (screen
+    // coordinates, its last step); stops when visit returns false.
+    template <class Visit>
+    void forEachSegment(int nseg, const xSegment *segs, Visit visit) const;
 
     cfb::Raster raster_;
     RegionPtr clip_ = nullptr;
+    // The clip when it is one rectangle, within the raster (else empty):
+    // a segment inside it is drawn without clipping.
+    long x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     Origin origin_;
     cfb::PixelOp on_, off_;
     bool capNotLast_ = false;
