@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <vector>
 
 #include "dispatch/damage.h"
@@ -158,23 +159,36 @@ long lineReach(GCPtr gc, bool joins) {
 
 // Points (PolyPoint, PolyLine, FillPoly), made absolute for the previous
 // coordinate mode; each point covers its pixel.
+// The box of pixels (x, y), as the loop over a long list keeps it: its
+// corners in registers, the box made once at the end.
+class PixelBounds {
+public:
+    void add(long x1, long y1, long x2, long y2) {
+        x1_ = std::min(x1_, x1), y1_ = std::min(y1_, y1), x2_ = std::max(x2_, x2), y2_ = std::max(y2_, y2);
+    }
+    DrawnBox box() const { return x1_ > x2_ ? kNothingDrawn : DrawnBox{x1_, y1_, x2_ + 1, y2_ + 1}; }
+
+private:
+    long x1_ = LONG_MAX, y1_ = LONG_MAX, x2_ = LONG_MIN, y2_ = LONG_MIN;
+};
+
 DrawnBox pointsBox(std::span<const DDXPointRec> points, int mode) {
-    DrawnBox box = kNothingDrawn;
+    PixelBounds bounds;
     long x = 0, y = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         const bool relative = mode == CoordModePrevious && i > 0;
         x = relative ? x + points[i].x : points[i].x;
         y = relative ? y + points[i].y : points[i].y;
-        box.include(x, y, x + 1, y + 1);
+        bounds.add(x, y, x, y);
     }
-    return box;
+    return bounds.box();
 }
 
 DrawnBox recordsBox(std::span<const xSegment> segments) {
-    DrawnBox box = kNothingDrawn;
+    PixelBounds bounds;
     for (const xSegment &s : segments)
-        box.include(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2) + 1L, std::max(s.y1, s.y2) + 1L);
-    return box;
+        bounds.add(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2));
+    return bounds.box();
 }
 
 // Rectangles and arcs: their x, y, width and height; an outline reaches one
