@@ -175,6 +175,8 @@ TEST_P(XserverHostileHuge, StoppedWithBadAllocWhileOthersAreServed) {
     const HugeCase &hc = GetParam();
     ReadyClient hostile = em8::test::connectReady(server_->display());
     ASSERT_TRUE(hostile.client);
+    ReadyClient other = em8::test::connectReady(server_->display());
+    ASSERT_TRUE(other.client);
     RawClient &c = *hostile.client;
     ASSERT_GT(em8::test::enableBigRequests(c), 2'100'000u);
     const uint32_t gc = makeGC(c, hostile.info.root, hc.line);
@@ -183,9 +185,9 @@ TEST_P(XserverHostileHuge, StoppedWithBadAllocWhileOthersAreServed) {
     c.countRequests(1);
     const uint16_t hugeSequence = c.sequence();
 
-    // Another client, connecting while the request is drawn, is served.
-    ReadyClient other = em8::test::connectReady(server_->display());
-    ASSERT_TRUE(other.client);
+    // Another client's round trip, sent while the request is drawn, is
+    // answered (a set-up, with its own short time-out, might wait longer
+    // than a sanitizer build draws).
     EXPECT_TRUE(em8::test::roundTripOutcome(*other.client, 60000).replied);
 
     const em8::test::Outcome o = em8::test::roundTripOutcome(c, 60000);
