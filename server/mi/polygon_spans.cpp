@@ -48,6 +48,7 @@ FloorDiv floorDiv(long n, long d) {
 // Storage kept from one polygon to the next, so that a request allocates
 // nothing once it has grown to the sizes the client draws.
 struct Scratch {
+    std::vector<PointL> points;  // sums of CoordModePrevious offsets
     std::vector<Edge> edges;
     std::vector<std::uint32_t> order;  // edges by top row, for many edges
     std::vector<std::uint32_t> rowFirst;
@@ -63,7 +64,7 @@ void release(Scratch &s) {
         if (v.capacity() > kKeep) std::remove_reference_t<decltype(v)>().swap(v);
         v.clear();
     };
-    trim(s.edges), trim(s.order), trim(s.active);
+    trim(s.points), trim(s.edges), trim(s.order), trim(s.active);
     s.inUse = false;
 }
 
@@ -116,38 +117,132 @@ void emitCounted(const std::vector<Edge> &active, long row, bool evenOdd, const 
     counts[static_cast<std::size_t>(width)] = 0;
 }
 
-// Builds the edges that reach rows of the clip box, each placed on the
-// first of those rows; false when a vertex is too far off.  left..right
-// receives the columns the polygon spans.
-bool buildEdges(Origin o, int mode, int count, const DDXPointRec *pts, const ClipBox &clip,
-                std::vector<Edge> &edges, long &left, long &right) {
-    bool inRange = true, first = true;
-    PointL start{}, prev{};
-    auto add = [&](PointL a, PointL b) {
-        if (a.y == b.y) return;
-        const int dir = a.y < b.y ? 1 : -1;
-        if (dir < 0) std::swap(a, b);
-        if (b.y <= clip.y1 || a.y >= clip.y2) return;  // no row of the box
-        const long dx = b.x - a.x, dy = b.y - a.y;
-        const long row = std::max(a.y, clip.y1);
-        const FloorDiv at = floorDiv(a.x * dy + (row - a.y) * dx, dy), step = floorDiv(dx, dy);
-        auto i32 = [](long v) { return static_cast<std::int32_t>(v); };
-        edges.push_back({i32(row), i32(b.y), i32(at.q), i32(at.r), i32(dy), i32(step.q),
-                         i32(step.r), dir});
-    };
+// The polygon's vertices in screen coordinates: the request's points
+// moved by the origin, or (CoordModePrevious) the sums kept in storage.
+struct Vertices {
+    Origin o;
+    const DDXPointRec *pts = nullptr;
+    const PointL *sums = nullptr;
+    std::size_t n = 0;
+
+    std::size_t size() const { return n; }
+    PointL operator[](std::size_t i) const {
+        return sums ? sums[i] : PointL{o.x + pts[i].x, o.y + pts[i].y};
+    }
+};
+
+// The edge from a to b (a.y < b.y) placed on row.
+Edge edgeAt(PointL a, PointL b, long row, int dir) {
+    const long dx = b.x - a.x, dy = b.y - a.y;
+    const FloorDiv at = floorDiv(a.x * dy + (row - a.y) * dx, dy), step = floorDiv(dx, dy);
+    auto i32 = [](long v) { return static_cast<std::int32_t>(v); };
+    return {i32(row), i32(b.y), i32(at.q), i32(at.r), i32(dy), i32(step.q), i32(step.r), dir};
+}
+
+// The request's points in screen coordinates (sums of CoordModePrevious
+// offsets in storage); false when one is too far off.  left..right
+// receives the columns they span.
+bool screenVertices(Origin o, int mode, int count, const DDXPointRec *pts,
+                    std::vector<PointL> &sums, Vertices &v, long &left, long &right) {
+    v = {o, pts, nullptr, static_cast<std::size_t>(count)};
+    if (mode != CoordModePrevious) {
+        // 16-bit points from a 16-bit origin: always near enough.
+        for (int i = 0; i < count; ++i) {
+            const long x = o.x + pts[i].x;
+            left = std::min(left, x), right = std::max(right, x);
+        }
+        return true;
+    }
+    bool inRange = true;
     forEachScreenPoint(o, mode, count, pts, [&](PointL p) {
         if (std::labs(p.x) > kMaxCoordinate || std::labs(p.y) > kMaxCoordinate)
             return inRange = false;
         left = std::min(left, p.x), right = std::max(right, p.x);
-        if (first)
-            start = p, first = false;
-        else
-            add(prev, p);
-        prev = p;
+        sums.push_back(p);
         return true;
     });
-    if (inRange) add(prev, start);
+    v.sums = sums.data();
     return inRange;
+}
+
+// The edges that reach rows of the clip box, each placed on the first of
+// those rows.
+void buildEdges(const Vertices &points, const ClipBox &clip, std::vector<Edge> &edges) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        PointL a = points[i], b = points[i + 1 == points.size() ? 0 : i + 1];
+        if (a.y == b.y) continue;
+        const int dir = a.y < b.y ? 1 : -1;
+        if (dir < 0) std::swap(a, b);
+        if (b.y <= clip.y1 || a.y >= clip.y2) continue;  // no row of the box
+        edges.push_back(edgeAt(a, b, std::max(a.y, clip.y1), dir));
+    }
+}
+
+// Whether the outline goes down once and up once (a convex polygon does,
+// and so may others): then every row crosses it exactly twice, once on
+// each side, and is filled between the two under either rule.  top
+// receives a topmost vertex.
+bool monotoneInRows(const Vertices &points, std::size_t &top) {
+    const std::size_t n = points.size();
+    int changes = 0, first = 0, last = 0;
+    top = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (points[i].y < points[top].y) top = i;
+        const long dy = points[i + 1 == n ? 0 : i + 1].y - points[i].y;
+        if (dy == 0) continue;
+        const int sign = dy > 0 ? 1 : -1;
+        if (first == 0)
+            first = sign;
+        else if (sign != last)
+            ++changes;
+        last = sign;
+    }
+    if (last != first) ++changes;
+    return changes <= 2;
+}
+
+// One side of a polygon monotone in rows, walked down from its top
+// vertex one way round.
+class Side {
+public:
+    Side(const Vertices &points, std::size_t top, bool forward)
+        : p_(points), i_(top), step_(forward ? 1 : points.size() - 1) {}
+    // The side's crossing with row, the rows coming in order.
+    long columnAt(long row) {
+        if (started_ && row < edge_.end) {
+            edge_.step();
+        } else {
+            // The next edges down, skipping flat ones, to the one over row.
+            for (std::size_t k = 0; k < p_.size() && edge_.end <= row; ++k) {
+                const PointL a = p_[i_];
+                i_ = (i_ + step_) % p_.size();
+                if (p_[i_].y > row) edge_ = edgeAt(a, p_[i_], row, 1);
+            }
+        }
+        started_ = true;
+        return edge_.column();
+    }
+
+private:
+    const Vertices &p_;
+    std::size_t i_, step_;
+    Edge edge_{};
+    bool started_ = false;
+};
+
+void walkSides(const Vertices &points, std::size_t top, const ClipBox &clip, SpanSink &out) {
+    long bottom = points[top].y;
+    for (std::size_t i = 0; i < points.size(); ++i) bottom = std::max(bottom, points[i].y);
+    const long firstRow = std::max(clip.y1, points[top].y);
+    const long endRow = std::min(clip.y2, bottom);
+    Side a(points, top, true), b(points, top, false);
+    for (long row = firstRow; row < endRow; ++row) {
+        if (!chargeWork(3)) return;
+        long x1 = a.columnAt(row), x2 = b.columnAt(row);
+        if (x1 > x2) std::swap(x1, x2);
+        x1 = std::max(x1, clip.x1), x2 = std::min(x2, clip.x2);
+        if (x1 < x2) out.add(row, x1, x2);
+    }
 }
 
 // Puts the edges in order of their top row: by a sort when they are few,
@@ -221,8 +316,9 @@ bool fillPolygonDirect(DrawablePtr pDraw, GCPtr pGC, int mode, int count,
     Scratch &s = sharedScratch().inUse ? local : sharedScratch();
     s.inUse = true;
     long left = kMaxCoordinate, right = -kMaxCoordinate;
-    s.edges.clear(), s.order.clear(), s.active.clear();
-    if (!buildEdges(drawOrigin(pDraw, pGC), mode, count, pts, clip, s.edges, left, right)) {
+    s.points.clear(), s.edges.clear(), s.order.clear(), s.active.clear();
+    Vertices v;
+    if (!screenVertices(drawOrigin(pDraw, pGC), mode, count, pts, s.points, v, left, right)) {
         release(s);
         return false;
     }
@@ -230,7 +326,13 @@ bool fillPolygonDirect(DrawablePtr pDraw, GCPtr pGC, int mode, int count,
     if (right >= clip.x1 - 1 && left <= clip.x2) {
         ++drawWork().pieces;
         SpanSink out(pDraw, pGC);
-        if (!s.edges.empty()) scanEdges(s, pGC->fillRule != WindingRule, clip, out);
+        std::size_t top = 0;
+        if (monotoneInRows(v, top)) {
+            walkSides(v, top, clip, out);
+        } else {
+            buildEdges(v, clip, s.edges);
+            if (!s.edges.empty()) scanEdges(s, pGC->fillRule != WindingRule, clip, out);
+        }
     }
     release(s);
     return true;
