@@ -5,7 +5,7 @@
 #pragma once
 
 #include "em8to24.h"
-#include "server/mi/direct_spans.h"
+#include "server/direct_drawing.h"
 #include "server/server.h"
 
 namespace em8 {

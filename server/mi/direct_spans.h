@@ -8,12 +8,9 @@
 
 #include "cfb/raster.h"
 #include "host/services.h"
+#include "server/direct_drawing.h"
 
 namespace em8::draw {
-
-// Lets direct drawing past the wrapper whenever onlyForwards() holds.  Up
-// to a handful of wrappers; registering one again replaces its test.
-void letDirectDrawingPast(FillSpansProc wrapper, bool (*onlyForwards)());
 
 // The GC's FillSpans slot, right now, does just what the renderer's filler
 // for its state does.
