@@ -54,6 +54,11 @@ public:
         double k = dy * invRy_;
         return ellipseRow(cx_, rx_, 1 - k * k, dy < 0);
     }
+    // Rows dy and -dy are alike, unless they touch the top and bottom.
+    bool mirrors(double dy) const {
+        double k = dy * invRy_;
+        return std::fabs(1 - k * k) > kOnCentre;
+    }
 
 private:
     double cx_, rx_, invRy_;

@@ -64,9 +64,10 @@ std::optional<long> rowAboveCentreLeftOut(const xArc &arc, Origin o, int arcMode
     return o.y + arc.y + arc.height / 2;
 }
 
-// Rows come out in order, left to right within a row, one arc at a time:
-// Sink is a SpanBatch (straight to FillSpans) or, as the reference the
-// batch is tested against, a Coverage.
+// Runs come out left to right within a row, one arc at a time (a whole
+// ellipse's rows from the top and bottom towards the middle): Sink is a
+// SpanBatch (straight to FillSpans) or, as the reference the batch is
+// tested against, a Coverage.
 template <class Sink>
 void fillArc(const ArcGeometry &g, int arcMode, std::optional<long> emptyRow, Sink &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
@@ -77,6 +78,21 @@ void fillArc(const ArcGeometry &g, int arcMode, std::optional<long> emptyRow, Si
     std::optional<PartialArcTest> test;
     if (!g.full()) test.emplace(g, arcMode);
     EllipseRows rows(g.cx, g.rx, g.ry);
+    long top = firstColumnFrom(g.cy - g.ry), bottom = firstColumnFrom(g.cy + g.ry);
+    if (!test && top >= clip.y1 && bottom < clip.y2) {
+        // Wholly inside the clip box: from the top to the middle, each
+        // row's run serving the row as far below the centre too.
+        long twiceCentre = std::lround(2 * g.cy);
+        for (long row = top; 2 * row <= twiceCentre; ++row) {
+            double dy = static_cast<double>(row) - g.cy;
+            ColumnRun run = rows.at(dy);
+            cov.addRun(row, run.x1, run.x2);
+            if (twiceCentre - row == row) continue;
+            ColumnRun below = rows.mirrors(dy) ? run : rows.at(-dy);
+            cov.addRun(twiceCentre - row, below.x1, below.x2);
+        }
+        return;
+    }
     for (long row = firstRow; row < endRow; ++row) {
         double v = g.cy - static_cast<double>(row);
         ColumnRun run = rows.at(-v);
@@ -113,8 +129,8 @@ extern "C" void miPolyFillArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *par
     // Every arc of the request is filled on its own: overlapping arcs
     // draw their common pixels once for each arc, as overlapping
     // rectangles of a fill do.  The fast way hands them over in shared
-    // batches, in the arcs' order (sorted only within one arc).
-    SpanBatch batch(pDraw, pGC, clip, narcs > 1 ? SpanBatch::Order::unsorted : SpanBatch::Order::sorted);
+    // batches, in the arcs' order.
+    SpanBatch batch(pDraw, pGC, clip, SpanBatch::Order::unsorted);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, 1, clip)) continue;

@@ -138,26 +138,66 @@ void addFlatArc(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
 // to the ring on the hole's right side, where the ring lies to their
 // right, and not on its left side; the hole's top and bottom points are
 // the ring's.
+class RingRows {
+public:
+    RingRows(const ArcGeometry &g, double h)
+        : cx_(g.cx), outer_(g.rx + h), inner_(g.rx - h), outerRows_(g.cx, outer_, outer_),
+          invInner_(inner_ > 0 ? 1 / inner_ : 0) {}
+    double outer() const { return outer_; }
+
+    // The runs of the row dy from the centre: none, one, or two beside
+    // the hole.  Rows dy and -dy have the same runs unless the row touches
+    // the outer circle's top or bottom (see ellipseRow).
+    struct Runs {
+        int n = 0;
+        ColumnRun run[2];
+        bool mirrored = true;  // the same on the row as far on the other side
+    };
+    Runs at(double dy) const {
+        Runs r;
+        r.mirrored = outerRows_.mirrors(dy);
+        ColumnRun out = outerRows_.at(dy);
+        if (out.x1 >= out.x2) return r;
+        double k = dy * invInner_, q = inner_ > 0 ? 1 - k * k : 0;
+        if (q <= kOnCentre) {
+            r.run[r.n++] = out;
+            return r;
+        }
+        double half = inner_ * std::sqrt(q);
+        r.run[r.n++] = {out.x1, firstColumnFrom(cx_ - half)};
+        r.run[r.n++] = {firstColumnFrom(cx_ + half), out.x2};
+        return r;
+    }
+
+private:
+    double cx_, outer_, inner_;
+    EllipseRows outerRows_;
+    double invInner_;
+};
+
+// The ring row by row.  A ring wholly inside the clip box is walked from
+// the top to the middle, each row's runs serving the row as far below the
+// centre too (rows are then not in order).
 template <class Sink>
 void addRing(const ArcGeometry &g, double h, Sink &sink) {
     const ClipBox &clip = sink.clip();
-    double outer = g.rx + h, inner = g.rx - h;
-    long firstRow = std::max<long>(clip.y1, firstColumnFrom(g.cy - outer));
-    long endRow = std::min<long>(clip.y2, firstColumnFrom(g.cy + outer) + 1);
-    EllipseRows outerRows(g.cx, outer, outer);
-    double invInner = inner > 0 ? 1 / inner : 0;
-    for (long row = firstRow; row < endRow; ++row) {
+    RingRows rows(g, h);
+    auto emit = [&sink](long row, const RingRows::Runs &r) {
+        for (int i = 0; i < r.n; ++i) sink.addRun(row, r.run[i].x1, r.run[i].x2);
+    };
+    long top = firstColumnFrom(g.cy - rows.outer()), bottom = firstColumnFrom(g.cy + rows.outer());
+    if (top < clip.y1 || bottom >= clip.y2) {
+        for (long row = std::max(top, clip.y1); row <= std::min(bottom, clip.y2 - 1); ++row)
+            emit(row, rows.at(static_cast<double>(row) - g.cy));
+        return;
+    }
+    long twiceCentre = std::lround(2 * g.cy);  // rows r and twiceCentre - r mirror each other
+    for (long row = top; 2 * row <= twiceCentre; ++row) {
         double dy = static_cast<double>(row) - g.cy;
-        ColumnRun run = outerRows.at(dy);
-        if (run.x1 >= run.x2) continue;
-        double k = dy * invInner, q = inner > 0 ? 1 - k * k : 0;
-        if (q <= kOnCentre) {
-            sink.addRun(row, run.x1, run.x2);
-            continue;
-        }
-        double half = inner * std::sqrt(q);
-        sink.addRun(row, run.x1, firstColumnFrom(g.cx - half));
-        sink.addRun(row, firstColumnFrom(g.cx + half), run.x2);
+        RingRows::Runs r = rows.at(dy);
+        emit(row, r);
+        long mirror = twiceCentre - row;
+        if (mirror != row) emit(mirror, r.mirrored ? r : rows.at(-dy));
     }
 }
 
@@ -188,7 +228,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     bool direct = shapePath() == ShapePath::fast && !dashed &&
                   (narcs == 1 || drawingTwiceIsDrawingOnce(pGC));
     Coverage cov(clip);
-    SpanBatch batch(pDraw, pGC, clip, narcs > 1 ? SpanBatch::Order::unsorted : SpanBatch::Order::sorted);
+    SpanBatch batch(pDraw, pGC, clip, SpanBatch::Order::unsorted);
     for (int i = 0; i < narcs; ++i) {
         ArcGeometry g = arcGeometry(parcs[i], o);
         if (!mayTouch(g, width + 2, clip) || !chargeWork(arcWork(parcs[i].width, parcs[i].height))) continue;

@@ -351,19 +351,22 @@ TEST_F(FastShapes, FilledArcsAsTheGeneralRoutineFillsThem) {
 }
 
 TEST_F(FastShapes, WholeWideCirclesAreTheRingWithinHalfTheWidth) {
-    for (int size : {1, 2, 5, 8, 13, 40, 101})
-        for (int width : {1, 2, 3, 6, 11}) {
-            xArc arc{int16_t(60 - size / 2), int16_t(50 - size / 3), uint16_t(size), uint16_t(size), 90 * 64,
-                     360 * 64};
-            widen(width, CapButt, JoinMiter);
-            paintWindow(kPaper);
-            gc->ops->PolyArc(draw(), gc, 1, &arc);
-            double r = size / 2.0, h = width / 2.0, cx = arc.x + r, cy = arc.y + r;
-            ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
-                return std::fabs(std::hypot(x - cx, y - cy) - r) < h;
-            });
-            EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want)) << "size " << size << " width " << width;
-        }
+    // Inside the window, and hanging over its top left corner (clipped).
+    for (int shift : {0, 60})
+        for (int size : {1, 2, 5, 8, 13, 40, 101})
+            for (int width : {1, 2, 3, 6, 11}) {
+                xArc arc{int16_t(60 - size / 2 - shift), int16_t(50 - size / 3 - shift), uint16_t(size),
+                         uint16_t(size), 90 * 64, 360 * 64};
+                widen(width, CapButt, JoinMiter);
+                paintWindow(kPaper);
+                gc->ops->PolyArc(draw(), gc, 1, &arc);
+                double r = size / 2.0, h = width / 2.0, cx = arc.x + r, cy = arc.y + r;
+                ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+                    return std::fabs(std::hypot(x - cx, y - cy) - r) < h;
+                });
+                EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want))
+                    << "size " << size << " width " << width << " shift " << shift;
+            }
 }
 
 TEST_F(FastShapes, WideCirclesOfOneRequestAsTheGeneralRoutineDrawsThem) {
