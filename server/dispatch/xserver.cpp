@@ -54,7 +54,7 @@ Client *XServer::client(int index) const {
 
 std::vector<Client *> XServer::clients() const {
     std::vector<Client *> result;
-    for (const auto &c : clients_)
+    for (const auto &c : usedSlots())
         if (c && c->running() && !c->gone()) result.push_back(c.get());
     return result;
 }
@@ -64,6 +64,7 @@ Client *XServer::adopt(os::Connection connection) {
     while (slot < clients_.size() && clients_[slot]) ++slot;
     if (slot == clients_.size()) return nullptr;
     clients_[slot] = std::make_unique<Client>(static_cast<int>(slot), std::move(connection));
+    slotsInUse_ = std::max(slotsInUse_, slot + 1);
     // Nothing of the slot's last client carries over.
     suspended_.erase(static_cast<int>(slot));
     impervious_.erase(static_cast<int>(slot));
@@ -217,6 +218,7 @@ void XServer::destroyClient(Client &client) {
     for (auto &f : destroyHandlers_) f(client);
     freeClientResources(client);
     clients_[static_cast<size_t>(index)].reset();
+    while (slotsInUse_ > 0 && !clients_[slotsInUse_ - 1]) --slotsInUse_;
 }
 
 void XServer::closeClient(Client &client) {
@@ -232,7 +234,7 @@ void XServer::closeClient(Client &client) {
     destroyClient(client);
     // The last connection closing in Destroy mode resets the server.
     bool anyConnected = false;
-    for (const auto &c : clients_) anyConnected |= c && !c->retained();
+    for (const auto &c : usedSlots()) anyConnected |= c && !c->retained();
     if (!anyConnected && resetWhenIdle_ && !stopping_) resetPending_ = true;
 }
 
@@ -242,7 +244,7 @@ void XServer::killClient(Client &client) {
 }
 
 void XServer::killTemporaryClients() {
-    for (auto &c : clients_)
+    for (auto &c : usedSlots())
         if (c && c->retained() && c->closeDownMode() == CloseDown::RetainTemporary) destroyClient(*c);
 }
 
@@ -250,7 +252,7 @@ void XServer::reset() {
     resetPending_ = false;
     grabber_ = 0;
     // What clients that left in a Retain mode kept goes first.
-    for (auto &c : clients_)
+    for (auto &c : usedSlots())
         if (c && c->retained()) destroyClient(*c);
     for (auto &f : resetHandlers_) f();
     ++generation_;
@@ -258,7 +260,7 @@ void XServer::reset() {
 }
 
 void XServer::reap() {
-    for (auto &c : clients_) {
+    for (auto &c : usedSlots()) {
         if (!c) continue;
         if (c->connection().pendingOutput() > kMaxPendingOutput) c->markGone("does not read what it is sent");
         if (c->gone() && !c->retained()) {
@@ -273,12 +275,12 @@ void XServer::finishTurn() {
     // Serve every client with complete requests, one turn each.
     std::vector<Client *> answered;  // shut their side, everything they sent served
     unfinished_.clear();
-    for (auto &c : clients_) {
+    for (auto &c : usedSlots()) {
         if (!c || c->gone()) continue;
         if (!serve(*c)) unfinished_.push_back(c->index());
         else if (c->connection().inputEnded()) answered.push_back(c.get());
     }
-    for (auto &c : clients_)
+    for (auto &c : usedSlots())
         if (c && !c->retained() && !c->connection().flush()) c->markGone("write failed");
     // A client that shut its side of the connection (or closed it) after
     // sending requests has them answered: it leaves once the last reply is
@@ -290,7 +292,7 @@ void XServer::finishTurn() {
 }
 
 void XServer::serveReady() {
-    for (auto &c : clients_)
+    for (auto &c : usedSlots())
         if (c && !c->retained() && !c->gone() && !c->connection().inputEnded()) readFrom(*c);
     finishTurn();
 }
@@ -309,7 +311,7 @@ int XServer::run() {
             owners.push_back(-2 - static_cast<int>(i));
         }
         bool workLeft = false;
-        for (const auto &c : clients_) {
+        for (const auto &c : usedSlots()) {
             if (!c || c->retained()) continue;
             short events = c->connection().inputEnded() ? 0 : POLLIN;
             if (c->connection().pendingOutput()) events |= POLLOUT;
@@ -364,7 +366,7 @@ int XServer::run() {
         }
     }
     // Leaving: every client's resources go as at a reset.
-    for (auto &c : clients_)
+    for (auto &c : usedSlots())
         if (c) destroyClient(*c);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ private:
     os::Authority authority_;
     std::unique_ptr<os::SignalQueue> signals_;
     std::vector<std::unique_ptr<Client>> clients_ = std::vector<std::unique_ptr<Client>>(kMaxClients);
+    // The slots up to the highest one taken: every later one is empty, so
+    // the loops of each turn stop there instead of at kMaxClients.
+    size_t slotsInUse_ = 0;
+    std::span<std::unique_ptr<Client>> usedSlots() { return {clients_.data(), slotsInUse_}; }
+    std::span<const std::unique_ptr<Client>> usedSlots() const { return {clients_.data(), slotsInUse_}; }
     std::vector<std::function<void(Client &)>> goneHandlers_;
     std::vector<std::function<void()>> requestDoneHandlers_;
     std::vector<std::function<void()>> resetHandlers_;
