@@ -159,6 +159,36 @@ struct Cell {
     }
 };
 
+// The rows top .. bottom-1 of pixels a .. e-1 of image text in cells on
+// all planes, where every group of eight from a lies inside the raster:
+// whole groups are stored without a read.  first: the cell holding a.
+void wholeRows(const Cell *first, const Cell *end, int a, int e, int top, int bottom, uint8_t *rows,
+               std::ptrdiff_t stride, uint64_t fg, uint64_t bg) {
+    const Cell *stop =
+        std::lower_bound(first, end, long{e}, [](const Cell &c, long v) { return c.x < v; });
+    auto select = [fg, bg](uint64_t set) {
+        const uint64_t ink = byteMask(unsigned(set & 0xff));
+        return (fg & ink) | (bg & ~ink);
+    };
+    for (int row = top; row < bottom; ++row) {
+        uint8_t *p = rows + row * stride + a;
+        // Bits not yet written (count of them), pixels still to write.
+        uint64_t pending = first->rowBits(row) >> (a - first->x);
+        int count = int(first->x + first->width - a), left = e - a;
+        for (const Cell *c = first + 1;; ++c) {
+            for (; count >= 8 && left >= 8; count -= 8, left -= 8, pending >>= 8, p += 8)
+                cfb::storeWord(p, select(pending));
+            if (c == stop) break;
+            pending |= c->rowBits(row) << count;
+            count += c->width;
+        }
+        if (left > 0) {
+            const uint64_t written = byteMask(unsigned(lowBits(left)));
+            cfb::storeWord(p, (cfb::loadWord(p) & ~written) | (select(pending) & written));
+        }
+    }
+}
+
 }  // namespace
 
 void setGlyphPath(GlyphPath path) {
@@ -301,6 +331,10 @@ bool DirectGlyphs::cells(long x, long y, int ascent, int descent, unsigned nglyp
         if (!chargeWork(pieceWork(a, e, top, bottom))) return;
         const Cell *first = std::upper_bound(
             begin, end, long{a}, [](long v, const Cell &c) { return v < c.x + c.width; });
+        if (planes == ~uint64_t{0} && a + wholeGroups(e - a) <= width) {
+            wholeRows(first, end, a, e, top, bottom, rows, stride, fg, bg);
+            return;
+        }
         for (int row = top; row < bottom; ++row) {
             uint8_t *dst = rows + row * stride;
             // Pixels from px on, as bits not yet written (count of them).
