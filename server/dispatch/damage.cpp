@@ -35,7 +35,8 @@ struct TakenDamage {
 // What one screen's frame buffer changed in since its last flush.  Boxes
 // go into a fixed list (a request that draws where others already drew,
 // the usual case, changes nothing and allocates nothing); when the list is
-// full it is folded into a region.
+// full a listed box grows to hold the new one.  Regions of many boxes
+// (exposures) are folded into a region of their own.
 class ScreenDamage {
 public:
     void add(const BoxRec &box) {
@@ -48,7 +49,10 @@ public:
             else
                 ++i;
         }
-        if (count_ == boxes_.size()) fold();
+        if (count_ == boxes_.size()) {
+            growClosest(box);
+            return;
+        }
         boxes_[count_++] = box;
     }
     void add(const RegionRec &region) {
@@ -74,16 +78,14 @@ public:
             return;
         }
         if (count_ == 0) return;
-        BoxRec around = boxes_[0];
+        BoxRec all = boxes_[0];
         long long drawn = 0;
         for (size_t i = 0; i < count_; ++i) {
-            const BoxRec &b = boxes_[i];
-            around = {std::min(around.x1, b.x1), std::min(around.y1, b.y1),
-                      std::max(around.x2, b.x2), std::max(around.y2, b.y2)};
-            drawn += area(b);
+            all = around(all, boxes_[i]);
+            drawn += area(boxes_[i]);
         }
-        if (area(around) <= drawn + drawn / 2) {
-            out.boxes[0] = around;
+        if (area(all) <= drawn + drawn / 2) {
+            out.boxes[0] = all;
             out.count = 1;
         } else {
             std::copy_n(boxes_.begin(), count_, out.boxes.begin());
@@ -95,6 +97,20 @@ public:
 private:
     static constexpr size_t kFewBoxes = 8;
     static long long area(const BoxRec &b) { return static_cast<long long>(b.x2 - b.x1) * (b.y2 - b.y1); }
+    static BoxRec around(const BoxRec &a, const BoxRec &b) {
+        return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+    }
+    // A full list takes the box into the listed box that grows least by
+    // holding it: more pixels are translated, but no region is built.
+    void growClosest(const BoxRec &box) {
+        size_t best = 0;
+        long long least = -1;
+        for (size_t i = 0; i < count_; ++i) {
+            const long long growth = area(around(boxes_[i], box)) - area(boxes_[i]);
+            if (least < 0 || growth < least) best = i, least = growth;
+        }
+        boxes_[best] = around(boxes_[best], box);
+    }
     void fold() {
         if (count_ == 0) return;
         RegionRec listed;

@@ -90,17 +90,15 @@ short at(int i, int range) { return static_cast<short>(i * 7 % range); }
 // The request mix, as x11perf draws: each kind with the GC state it needs
 // set in the same batch (ChangeGC is a kind of its own).  Xlib merges
 // rectangles drawn one after another into one request.  A GC made is a
-// GC allocated: CreateGC's figure is what one costs.  Images drawn here
-// and there cost, some loop turns, the region their damage is folded into;
-// GetImage's few are loop turns' too.
+// GC allocated: CreateGC's figure is what one costs.
 const std::vector<Kind> &kinds() {
     static const std::vector<Kind> k = {
-        {"PolyFillRectangle", [](Scene &s, int i) { XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100); }, 240},
+        {"PolyFillRectangle", [](Scene &s, int i) { XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100); }, 220},
         {"PolyFillRectangle tiled", [](Scene &s, int i) {
              XSetFillStyle(s.dpy, s.gc, FillTiled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
              XSetFillStyle(s.dpy, s.gc, FillSolid);
-         }, 440},
+         }, 400},
         {"PolyFillRectangle stippled", [](Scene &s, int i) {
              XSetFillStyle(s.dpy, s.gc, FillOpaqueStippled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
@@ -129,11 +127,11 @@ const std::vector<Kind> &kinds() {
         {"CopyArea pixmap to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150)); }, 0},
         {"CopyArea window to pixmap", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.pixmap, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 0); }, 0},
         {"CopyPlane", [](Scene &s, int i) { XCopyPlane(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150), 1); }, 4210},
-        {"PutImage", [](Scene &s, int i) { XPutImage(s.dpy, s.window, s.gc, s.image, 0, 0, at(i, 200), at(i, 150), 100, 100); }, 240},
+        {"PutImage", [](Scene &s, int i) { XPutImage(s.dpy, s.window, s.gc, s.image, 0, 0, at(i, 200), at(i, 150), 100, 100); }, 0},
         {"GetImage", [](Scene &s, int i) {
              XImage *img = XGetImage(s.dpy, s.window, at(i, 200), at(i, 150), 100, 100, AllPlanes, ZPixmap);
              if (img) XDestroyImage(img);
-         }, 40},
+         }, 0},
         {"PolyText8", [](Scene &s, int i) { XDrawString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16250},
         {"ImageText8", [](Scene &s, int i) { XDrawImageString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16600},
         {"ChangeGC", [](Scene &s, int i) { XSetForeground(s.dpy, s.gc, static_cast<unsigned long>(i % 200)); XFlushGC(s.dpy, s.gc); }, 400},
