@@ -134,35 +134,63 @@ struct Vertices {
 // The edge from a to b (a.y < b.y) placed on row.
 Edge edgeAt(PointL a, PointL b, long row, int dir) {
     const long dx = b.x - a.x, dy = b.y - a.y;
-    const FloorDiv at = floorDiv(a.x * dy + (row - a.y) * dx, dy), step = floorDiv(dx, dy);
+    const FloorDiv at = floorDiv(a.x * dy + (row - a.y) * dx, dy);
+    // An edge over one row never steps (short edges are most of a small
+    // round polygon's).
+    const FloorDiv step = b.y - row > 1 ? floorDiv(dx, dy) : FloorDiv{0, 0};
     auto i32 = [](long v) { return static_cast<std::int32_t>(v); };
     return {i32(row), i32(b.y), i32(at.q), i32(at.r), i32(dy), i32(step.q), i32(step.r), dir};
 }
 
 // The request's points in screen coordinates (sums of CoordModePrevious
-// offsets in storage); false when one is too far off.  left..right
-// receives the columns they span.
+// offsets in storage); false when one is too far off.
 bool screenVertices(Origin o, int mode, int count, const DDXPointRec *pts,
-                    std::vector<PointL> &sums, Vertices &v, long &left, long &right) {
+                    std::vector<PointL> &sums, Vertices &v) {
     v = {o, pts, nullptr, static_cast<std::size_t>(count)};
-    if (mode != CoordModePrevious) {
-        // 16-bit points from a 16-bit origin: always near enough.
-        for (int i = 0; i < count; ++i) {
-            const long x = o.x + pts[i].x;
-            left = std::min(left, x), right = std::max(right, x);
-        }
-        return true;
-    }
+    if (mode != CoordModePrevious) return true;  // 16-bit points, 16-bit origin
     bool inRange = true;
     forEachScreenPoint(o, mode, count, pts, [&](PointL p) {
         if (std::labs(p.x) > kMaxCoordinate || std::labs(p.y) > kMaxCoordinate)
             return inRange = false;
-        left = std::min(left, p.x), right = std::max(right, p.x);
         sums.push_back(p);
         return true;
     });
     v.sums = sums.data();
     return inRange;
+}
+
+// What one pass over the vertices tells: the columns and rows they span,
+// a topmost vertex, and whether the outline goes down once and up once (a
+// convex polygon does, and so may others): then every row crosses it
+// exactly twice, once on each side, and is filled between the two under
+// either rule.
+struct Outline {
+    long left, right, bottom;
+    std::size_t top = 0;
+    bool monotone = false;
+};
+Outline outlineOf(const Vertices &points) {
+    const std::size_t n = points.size();
+    PointL prev = points[n - 1];
+    Outline o{prev.x, prev.x, prev.y};
+    o.top = n - 1;
+    long topY = prev.y;
+    int changes = 0, first = 0, last = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const PointL p = points[i];
+        o.left = std::min(o.left, p.x), o.right = std::max(o.right, p.x);
+        o.bottom = std::max(o.bottom, p.y);
+        if (p.y < topY) topY = p.y, o.top = i;
+        const int sign = (p.y > prev.y) - (p.y < prev.y);
+        if (sign != 0) {
+            changes += last != 0 && sign != last;
+            first = first != 0 ? first : sign;
+            last = sign;
+        }
+        prev = p;
+    }
+    o.monotone = changes + (last != first) <= 2;
+    return o;
 }
 
 // The edges that reach rows of the clip box, each placed on the first of
@@ -178,35 +206,12 @@ void buildEdges(const Vertices &points, const ClipBox &clip, std::vector<Edge> &
     }
 }
 
-// Whether the outline goes down once and up once (a convex polygon does,
-// and so may others): then every row crosses it exactly twice, once on
-// each side, and is filled between the two under either rule.  top
-// receives a topmost vertex.
-bool monotoneInRows(const Vertices &points, std::size_t &top) {
-    const std::size_t n = points.size();
-    int changes = 0, first = 0, last = 0;
-    top = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (points[i].y < points[top].y) top = i;
-        const long dy = points[i + 1 == n ? 0 : i + 1].y - points[i].y;
-        if (dy == 0) continue;
-        const int sign = dy > 0 ? 1 : -1;
-        if (first == 0)
-            first = sign;
-        else if (sign != last)
-            ++changes;
-        last = sign;
-    }
-    if (last != first) ++changes;
-    return changes <= 2;
-}
-
 // One side of a polygon monotone in rows, walked down from its top
 // vertex one way round.
 class Side {
 public:
     Side(const Vertices &points, std::size_t top, bool forward)
-        : p_(points), i_(top), step_(forward ? 1 : points.size() - 1) {}
+        : p_(points), i_(top), forward_(forward) {}
     // The side's crossing with row, the rows coming in order.
     long columnAt(long row) {
         if (started_ && row < edge_.end) {
@@ -215,7 +220,7 @@ public:
             // The next edges down, skipping flat ones, to the one over row.
             for (std::size_t k = 0; k < p_.size() && edge_.end <= row; ++k) {
                 const PointL a = p_[i_];
-                i_ = (i_ + step_) % p_.size();
+                i_ = forward_ ? (i_ + 1 == p_.size() ? 0 : i_ + 1) : (i_ == 0 ? p_.size() : i_) - 1;
                 if (p_[i_].y > row) edge_ = edgeAt(a, p_[i_], row, 1);
             }
         }
@@ -225,17 +230,17 @@ public:
 
 private:
     const Vertices &p_;
-    std::size_t i_, step_;
+    std::size_t i_;
+    bool forward_;
     Edge edge_{};
     bool started_ = false;
 };
 
-void walkSides(const Vertices &points, std::size_t top, const ClipBox &clip, SpanSink &out) {
-    long bottom = points[top].y;
-    for (std::size_t i = 0; i < points.size(); ++i) bottom = std::max(bottom, points[i].y);
-    const long firstRow = std::max(clip.y1, points[top].y);
-    const long endRow = std::min(clip.y2, bottom);
-    Side a(points, top, true), b(points, top, false);
+void walkSides(const Vertices &points, const Outline &outline, const ClipBox &clip,
+               SpanSink &out) {
+    const long firstRow = std::max(clip.y1, points[outline.top].y);
+    const long endRow = std::min(clip.y2, outline.bottom);
+    Side a(points, outline.top, true), b(points, outline.top, false);
     for (long row = firstRow; row < endRow; ++row) {
         if (!chargeWork(3)) return;
         long x1 = a.columnAt(row), x2 = b.columnAt(row);
@@ -315,20 +320,19 @@ bool fillPolygonDirect(DrawablePtr pDraw, GCPtr pGC, int mode, int count,
     Scratch local;
     Scratch &s = sharedScratch().inUse ? local : sharedScratch();
     s.inUse = true;
-    long left = kMaxCoordinate, right = -kMaxCoordinate;
     s.points.clear(), s.edges.clear(), s.order.clear(), s.active.clear();
     Vertices v;
-    if (!screenVertices(drawOrigin(pDraw, pGC), mode, count, pts, s.points, v, left, right)) {
+    if (!screenVertices(drawOrigin(pDraw, pGC), mode, count, pts, s.points, v)) {
         release(s);
         return false;
     }
+    const Outline outline = outlineOf(v);
     // A shape wholly beside the clip box is not scanned row by row.
-    if (right >= clip.x1 - 1 && left <= clip.x2) {
+    if (outline.right >= clip.x1 - 1 && outline.left <= clip.x2) {
         ++drawWork().pieces;
         SpanSink out(pDraw, pGC);
-        std::size_t top = 0;
-        if (monotoneInRows(v, top)) {
-            walkSides(v, top, clip, out);
+        if (outline.monotone) {
+            walkSides(v, outline, clip, out);
         } else {
             buildEdges(v, clip, s.edges);
             if (!s.edges.empty()) scanEdges(s, pGC->fillRule != WindingRule, clip, out);
