@@ -8,14 +8,29 @@
 
 namespace em8::cfb {
 
+// Span storage kept from one request to the next (the server draws on one
+// thread), so that filling rectangles allocates nothing once it has grown
+// to the tallest rectangle drawn.
+struct RectSpanStorage {
+    std::vector<DDXPointRec> points;
+    std::vector<int> widths;
+};
+inline RectSpanStorage &rectSpanStorage() {
+    static RectSpanStorage storage;
+    return storage;
+}
+
 // Calls emit(points, widths, count) with the spans of each rectangle moved
 // by (ox, oy), restricted to rows [rowMin, rowMax) and to the columns that
 // 16-bit coordinates can hold.
 template <class Emit>
 void rectangleSpans(int nrects, const xRectangle *rects, int ox, int oy, int rowMin, int rowMax,
                     Emit emit) {
-    std::vector<DDXPointRec> points;
-    std::vector<int> widths;
+    // Taken out while in use: a filler that fills rectangles of its own
+    // finds none and grows its own.
+    RectSpanStorage held = std::move(rectSpanStorage());
+    std::vector<DDXPointRec> &points = held.points;
+    std::vector<int> &widths = held.widths;
     for (int i = 0; i < nrects; ++i) {
         const xRectangle &rc = rects[i];
         if (rc.width == 0 || rc.height == 0) continue;
@@ -32,6 +47,7 @@ void rectangleSpans(int nrects, const xRectangle *rects, int ox, int oy, int row
         }
         emit(points.data(), widths.data(), int(points.size()));
     }
+    rectSpanStorage() = std::move(held);
 }
 
 }  // namespace em8::cfb
