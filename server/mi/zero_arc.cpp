@@ -46,7 +46,7 @@ namespace {
 // last row out to the end of the axis.
 struct QuarterPixel {
     long u, v;    // half-pixel offsets from the centre, v upwards
-    bool column;  // where the curve is flatter than 45 degrees (see stretchOf)
+    bool column;  // past the curve's 45-degree parameter point (see stretchOf)
 };
 
 using Wide = __int128;  // H^2 U^2 reaches 2^64 at the largest sizes
@@ -58,7 +58,7 @@ void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
     long u = W & 1, v = H;
     const long vEnd = H & 1;
     bool flat = true;
-    auto add = [&] { out.push_back({u, v, h2 * u < w2 * v}); };
+    auto add = [&] { out.push_back({u, v, 2 * Wide(v) * v > h2}); };
     add();
     for (bool first = true;; first = false) {
         if (flat && h2 * u >= w2 * v) flat = false;
@@ -95,6 +95,125 @@ void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
         if (p.u != 0 && p.v != 0) chain.push_back({p.u, -p.v, p.column});
 }
 
+// Where a partial arc begins on the chain, as the real server draws it.
+// The sweep's start point P (half-pixel offsets, v upwards) is taken to a
+// row or a column of the chain: below the parameter angle of 45 degrees
+// from the horizontal axis the row j with j <= P.v < j + 1, else the column
+// i with i c <= P.u < (i + 1) c, c = (width - 1) / width; a row or column
+// of odd size counts from half a pixel further out.  The arc begins with
+// the pixel of that row or column nearest the top or bottom.  The rule holds for the upper half; the lower
+// half is the upper one turned about the centre.  The end is the start of
+// the sweep run backwards, on the ellipse mirrored top to bottom.
+long quantised(double p, long n, int shift, bool scaled) {
+    double k = scaled && n > 1 ? static_cast<double>(n - 1) / static_cast<double>(n) : 1;
+    long q = static_cast<long>(std::floor(p / k - static_cast<double>((n & 1) * shift)));
+    if ((q - n) % 2 != 0) --q;
+    return q;
+}
+
+// The chain pixel a sweep starting at angle a (64ths of a degree) begins
+// with; mirrored: the pixel it ends with, for a sweep ending at a.  The
+// point is taken at the angle itself, exact on the axes, as the real
+// server rounds it.
+std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, long a, bool mirrored) {
+    constexpr long turn = 360 * 64, quarter = 90 * 64;
+    a = ((a % turn) + turn) % turn;
+    double co, si;
+    if (a % quarter == 0) {
+        const int k = static_cast<int>(a / quarter);
+        co = k == 0 ? 1 : k == 2 ? -1 : 0;
+        si = k == 1 ? 1 : k == 3 ? -1 : 0;
+    } else {
+        const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
+        co = std::cos(t), si = std::sin(t);
+    }
+    double pu = static_cast<double>(W) * co, pv = static_cast<double>(H) * si;
+    long r = mirrored ? (turn - a) % turn : a;
+    if (mirrored) pv = -pv;
+    const bool turned = r >= 2 * quarter;
+    if (turned) r -= 2 * quarter, pu = -pu, pv = -pv;
+    // The chain's pixels as the rule sees them: mirrored for the end,
+    // turned for the lower half.
+    auto seen = [&](const QuarterPixel &p) {
+        long u = p.u, v = mirrored ? -p.v : p.v;
+        return turned ? PointL{-u, -v} : PointL{u, v};
+    };
+    const bool rows = r < quarter / 2 || r >= 3 * quarter / 2;
+    const bool right = r <= quarter;
+    const long want = rows ? quantised(pv, H, -1, false)
+                           : (right ? quantised(pu, W, 1, true) : -quantised(-pu, W, 1, true));
+    // The best pixel of the row (on the side's own half, nearest the
+    // vertical axis) or column (nearest the top), and failing any, the
+    // pixel nearest to P.
+    const std::size_t none = chain.size();
+    std::size_t best = none, nearest = 0;
+    bool bestOnSide = false;
+    double nearestD = 1e300;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const PointL q = seen(chain[i]);
+        const double du = static_cast<double>(q.x) - pu, dv = static_cast<double>(q.y) - pv;
+        if (du * du + dv * dv < nearestD) nearestD = du * du + dv * dv, nearest = i;
+        if (rows ? q.y != want : (q.x != want || q.y <= 0)) continue;
+        const bool onSide = !rows || (right ? q.x > 0 : q.x < 0);
+        bool better = best == none || (onSide && !bestOnSide);
+        if (!better && onSide == bestOnSide) {
+            const PointL b = seen(chain[best]);
+            better = rows ? (right ? q.x < b.x : q.x > b.x) : q.y > b.y;
+        }
+        if (better) best = i, bestOnSide = onSide;
+    }
+    return best != none ? best : nearest;
+}
+
+// The pixels a sweep meets are one run of the chain (cyclically):
+// [first, first + count).
+struct Run {
+    std::size_t first, count;
+};
+Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
+    const std::size_t n = chain.size();
+    const long turn = 360 * 64, a1 = arc.angle1, a2 = arc.angle2;
+    // More than a whole turn is a whole turn from angle1.
+    const long sweep = std::min(std::labs(a2), turn), start = a2 < 0 ? a1 - sweep : a1;
+    const std::size_t first = sweepStart(chain, arc.width, arc.height, start, false);
+    if (sweep == turn) return {first, n};
+    const std::size_t last = sweepStart(chain, arc.width, arc.height, start + sweep, true);
+    std::size_t count = (last + n - first) % n + 1;
+    // Start and end on neighbouring pixels: all of the ellipse, or none.
+    if (sweep > turn / 2 && count < n / 4) count = n;
+    if (sweep < turn / 2 && count > 3 * n / 4) count = 0;
+    return {first, count};
+}
+
+// An ellipse with no width or no height is the line between its ends,
+// followed out and back: the arc's path runs from its start along the line,
+// turns at each end its sweep passes, and stops at its end, so a pixel the
+// sweep passes twice is drawn twice (and cancels under xor).  The start and
+// end points are rounded towards the centre, as real servers draw them.
+// Returns the corners of that path.
+std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g) {
+    long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    bool vertical = arc.width == 0;
+    double half = (arc.width + arc.height) / 2.0;
+    // Position along the line (0 at the left or top end) at parameter t.
+    auto along = [&](double t) { return half + half * (vertical ? -std::sin(t) : std::cos(t)); };
+    auto pixel = [&](double pos) {
+        double k = pos > half + 1e-9 ? std::floor(pos + 1e-9) : std::ceil(pos - 1e-9);
+        long at = static_cast<long>(k);
+        return vertical ? PointL{x0, y0 + at} : PointL{x0 + at, y0};
+    };
+    std::vector<PointL> path{pixel(along(g.start))};
+    // The line's ends lie at the parameters where the position is extreme:
+    // multiples of pi (horizontal) or pi/2 plus multiples of pi (vertical).
+    double phase = vertical ? M_PI / 2 : 0;
+    double first = std::floor((g.start - phase) / M_PI + 1e-12) + 1;
+    for (double k = first; phase + k * M_PI < g.start + g.extent - 1e-12; k += 1)
+        path.push_back(pixel(along(phase + k * M_PI)));
+    path.push_back(pixel(along(g.start + g.extent)));
+    if (g.clockwise) std::reverse(path.begin(), path.end());
+    return path;
+}
+
 // The sweep angles a pixel of the chain answers for, lo <= hi (lo may be
 // below 0): a partial arc draws the pixels whose stretch its sweep meets.
 struct Stretch {
@@ -118,7 +237,8 @@ Stretch toQuadrant(long u, long v, double l, double h) {
 // partial arcs.  Only a few pixels a partial arc are asked (see sweepRun).
 Stretch stretchOf(const QuarterPixel &p, double rx, double ry) {
     double l, h;
-    if (p.column) {
+    // Where the curve is flatter than 45 degrees at the pixel.
+    if (ry * ry * std::fabs(static_cast<double>(p.u)) < rx * rx * std::fabs(static_cast<double>(p.v))) {
         double a = std::fabs(p.u / 2.0), c = (rx - 0.5) / rx;
         l = std::acos(std::min(1.0, (a + 1) * c / rx));
         h = a < 1 ? M_PI / 2 : std::acos(std::min(1.0, a * c / rx));
@@ -132,10 +252,7 @@ Stretch stretchOf(const QuarterPixel &p, double rx, double ry) {
 
 // The stretches grow along the chain, so the pixels a sweep meets are one
 // run of it (cyclically), found by bisection: [first, first + count).
-struct Run {
-    std::size_t first, count;
-};
-Run sweepRun(const std::vector<QuarterPixel> &chain, const ArcGeometry &g) {
+Run stretchRun(const std::vector<QuarterPixel> &chain, const ArcGeometry &g) {
     const std::size_t n = chain.size();
     double s = std::fmod(g.start, 2 * M_PI);
     if (s < 0) s += 2 * M_PI;
@@ -169,35 +286,6 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const ArcGeometry &g) {
             hi = mid;
     }
     return {first, lo - first};
-}
-
-// An ellipse with no width or no height is the line between its ends,
-// followed out and back: the arc's path runs from its start along the line,
-// turns at each end its sweep passes, and stops at its end, so a pixel the
-// sweep passes twice is drawn twice (and cancels under xor).  The start and
-// end points are rounded towards the centre, as real servers draw them.
-// Returns the corners of that path.
-std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g) {
-    long x0 = o.x + arc.x, y0 = o.y + arc.y;
-    bool vertical = arc.width == 0;
-    double half = (arc.width + arc.height) / 2.0;
-    // Position along the line (0 at the left or top end) at parameter t.
-    auto along = [&](double t) { return half + half * (vertical ? -std::sin(t) : std::cos(t)); };
-    auto pixel = [&](double pos) {
-        double k = pos > half + 1e-9 ? std::floor(pos + 1e-9) : std::ceil(pos - 1e-9);
-        long at = static_cast<long>(k);
-        return vertical ? PointL{x0, y0 + at} : PointL{x0 + at, y0};
-    };
-    std::vector<PointL> path{pixel(along(g.start))};
-    // The line's ends lie at the parameters where the position is extreme:
-    // multiples of pi (horizontal) or pi/2 plus multiples of pi (vertical).
-    double phase = vertical ? M_PI / 2 : 0;
-    double first = std::floor((g.start - phase) / M_PI + 1e-12) + 1;
-    for (double k = first; phase + k * M_PI < g.start + g.extent - 1e-12; k += 1)
-        path.push_back(pixel(along(phase + k * M_PI)));
-    path.push_back(pixel(along(g.start + g.extent)));
-    if (g.clockwise) std::reverse(path.begin(), path.end());
-    return path;
 }
 
 // Adds a chain of distinct pixels, neighbours on a row joined into runs.
@@ -251,13 +339,14 @@ void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
 
 }  // namespace
 
-std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
+std::vector<PointL> thinArcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
     if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
-    Run run = sweepRun(chain, g);
+    // Dashed arcs keep the stretch rule for their ends (see stretchRun).
+    Run run = dashed ? stretchRun(chain, g) : sweepRun(chain, arc);
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     std::vector<PointL> path;
@@ -266,11 +355,12 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
         const QuarterPixel &p = chain[(run.first + i) % chain.size()];
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
-    // Dashes start where the request's sweep starts: a clockwise whole
-    // ellipse still starts with the pixel holding its start.
+    // Dashes start where the request's sweep starts: a clockwise sweep is
+    // its anticlockwise one backwards (a whole dashed turn still starts
+    // with the pixel holding its start).
     if (g.clockwise) {
         std::reverse(path.begin(), path.end());
-        if (g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
+        if (dashed && g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
     }
     return path;
 }
@@ -286,7 +376,7 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     if (pGC->lineStyle != LineSolid) {
         for (int i = 0; i < narcs; ++i) {
             if (!visible(parcs[i])) continue;
-            std::vector<PointL> path = thinArcPath(parcs[i], o);
+            std::vector<PointL> path = thinArcPath(parcs[i], o, true);
             if (path.size() == 1) path.push_back(path[0]);
             drawZeroDashPath(pDraw, pGC, path);
         }

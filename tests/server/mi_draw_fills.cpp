@@ -274,14 +274,15 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
             double t = a1 + ext * i / n;
             curve.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
         }
-        // Where a partial arc ends exactly, within a pixel, is the
+        // Where a partial arc ends exactly, within a pixel or two, is the
         // implementation's choice: its last pixel may lie outside the
-        // window, and the pixel just before its start or after its end may
-        // be drawn.
+        // window, and the pixels just before its start or after its end may
+        // be drawn (on a flat ellipse the real server begins a sweep with
+        // the end of a row run up to two pixels from the end point).
         bool partial = std::fabs(ext) < 2 * M_PI;
         auto nearEnd = [&](double px, double py) {
-            return std::hypot(px - curve.front().first, py - curve.front().second) < 1.5 ||
-                   std::hypot(px - curve.back().first, py - curve.back().second) < 1.5;
+            return std::hypot(px - curve.front().first, py - curve.front().second) < 2 ||
+                   std::hypot(px - curve.back().first, py - curve.back().second) < 2;
         };
         int far = 0, gaps = 0;
         std::ostringstream where;
