@@ -28,12 +28,6 @@ public:
     }
 
 protected:
-    std::vector<uint8_t> windowPixels() const {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < kWinH; ++y)
-            for (int x = 0; x < kWinW; ++x) out.push_back(pixel(x, y));
-        return out;
-    }
     // The window's pixels after the request, drawn on fresh paper.
     std::vector<uint8_t> drawn(const std::function<void()> &request) {
         paintWindow(kPaper);

@@ -16,12 +16,6 @@ namespace {
 
 class PolygonSpans : public DrawingFixture {
 protected:
-    std::vector<uint8_t> windowPixels() const {
-        std::vector<uint8_t> out;
-        for (int y = 0; y < kWinH; ++y)
-            for (int x = 0; x < kWinW; ++x) out.push_back(pixel(x, y));
-        return out;
-    }
     // Draws the polygon both ways on a fresh window; the pixels of each.
     std::pair<std::vector<uint8_t>, std::vector<uint8_t>> bothWays(
         const std::vector<DDXPointRec> &pts, int mode) {

@@ -243,6 +243,13 @@ PixelMask DrawingFixture::clipMask(const std::vector<xRectangle> &rects) const {
     return m;
 }
 
+std::vector<uint8_t> DrawingFixture::windowPixels() const {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < kWinH; ++y)
+        for (int x = 0; x < kWinW; ++x) out.push_back(pixel(x, y));
+    return out;
+}
+
 uint8_t DrawingFixture::pixel(int x, int y) const {
     return server::FrameBufferPixel(screen, kWinX + x, kWinY + y);
 }

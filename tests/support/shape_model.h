@@ -123,6 +123,8 @@ protected:
     // Window pixels (window coordinates) whose frame-buffer value is v.
     PixelMask pixelsEqual(uint8_t v) const;
     uint8_t pixel(int x, int y) const;  // window coordinates
+    // Every window pixel, row by row.
+    std::vector<uint8_t> windowPixels() const;
     // Frame-buffer pixels outside the window that are not 0.
     int strayPixels() const;
     // Paints the whole window with v, directly in the frame buffer.
