@@ -4,6 +4,7 @@
 #include <xcb/xproto.h>
 
 #include <bit>
+#include <span>
 #include <vector>
 
 #include "dispatch/drawing_context.h"
@@ -40,9 +41,9 @@ int16_t int16Of(uint32_t word) { return static_cast<int16_t>(word & 0xffff); }
 
 // The value list of CreateGC and ChangeGC, one value per mask bit from the
 // least significant, checked against the GC it is for.
-server::GCValues decodeValues(uint32_t mask, const std::vector<uint32_t> &list, const GCKind &kind) {
+// The values start from the defaults in v.
+void decodeValues(uint32_t mask, std::span<const uint32_t> list, const GCKind &kind, server::GCValues &v) {
     if (mask & ~GCAllBits) badValue(mask);
-    server::GCValues v;
     size_t at = 0;
     for (int bit = 0; bit <= GCLastBit; ++bit) {
         if (!(mask & (1u << bit))) continue;
@@ -78,7 +79,15 @@ server::GCValues decodeValues(uint32_t mask, const std::vector<uint32_t> &list, 
             case GCArcMode: v.arcMode = choice(word, ArcPieSlice); break;
         }
     }
-    return v;
+}
+
+// Values decoded for ChangeGC, kept between requests: assigning the
+// defaults reuses the storage of their dash list.
+server::GCValues &changeValues() {
+    static const server::GCValues defaults;
+    static server::GCValues values;
+    values = defaults;
+    return values;
 }
 
 GCKind kindOf(GCPtr pGC) { return {pGC->pScreen, pGC->depth}; }
@@ -89,10 +98,11 @@ void createGC(Client &c, const Request &r) {
     auto q = r.fixed<xcb_create_gc_request_t>();
     const uint32_t cid = r.order()(q.cid);
     const uint32_t mask = r.order()(q.value_mask);
-    const std::vector<uint32_t> list = r.valueList(sizeof q, mask);
+    const Request::ValueWords list = r.valueWords(sizeof q, mask);
     checkNewID(c, cid, RT_GC);
     DrawablePtr pDraw = lookupDrawable(r.order()(q.drawable));
-    server::GCValues values = decodeValues(mask, list, {pDraw->pScreen, pDraw->depth});
+    server::GCValues values;
+    decodeValues(mask, list.span(), {pDraw->pScreen, pDraw->depth}, values);
     uint32_t given = mask;
     if (!(given & GCFont)) {
         values.font = defaultGCFont();
@@ -106,9 +116,10 @@ void createGC(Client &c, const Request &r) {
 void changeGC(Client &, const Request &r) {
     auto q = r.fixed<xcb_change_gc_request_t>();
     const uint32_t mask = r.order()(q.value_mask);
-    const std::vector<uint32_t> list = r.valueList(sizeof q, mask);
+    const Request::ValueWords list = r.valueWords(sizeof q, mask);
     GCPtr pGC = lookupGC(r.order()(q.gc));
-    const server::GCValues values = decodeValues(mask, list, kindOf(pGC));
+    server::GCValues &values = changeValues();
+    decodeValues(mask, list.span(), kindOf(pGC), values);
     if (!server::ChangeGC(pGC, mask, values)) badAlloc();
 }
 

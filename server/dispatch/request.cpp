@@ -18,11 +18,16 @@ Request::Request(std::span<const uint8_t> bytes, bool bigHeader, ByteOrder order
 }
 
 std::vector<uint32_t> Request::valueList(size_t offset, uint32_t mask) const {
-    const size_t n = static_cast<size_t>(std::popcount(mask));
-    if (remaining(offset) != n * 4) badLength();
-    std::vector<uint32_t> values(n);
-    for (size_t i = 0; i < n; ++i) values[i] = card32(offset + 4 * i);
-    return values;
+    const std::span<const uint32_t> values = valueWords(offset, mask).span();
+    return {values.begin(), values.end()};
+}
+
+Request::ValueWords Request::valueWords(size_t offset, uint32_t mask) const {
+    ValueWords v;
+    v.count = static_cast<size_t>(std::popcount(mask));
+    if (remaining(offset) != v.count * 4) badLength();
+    for (size_t i = 0; i < v.count; ++i) v.words[i] = card32(offset + 4 * i);
+    return v;
 }
 
 }  // namespace em8::dispatch

@@ -4,6 +4,7 @@
 // Every read is bounds-checked: reading past the end is BadLength.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -67,6 +68,14 @@ public:
     // CreateWindow, ChangeGC and ConfigureWindow carry them: BadLength
     // unless the request holds exactly that many.
     std::vector<uint32_t> valueList(size_t offset, uint32_t mask) const;
+    // The same list in fixed storage (a mask has at most 32 bits), for
+    // requests that must not allocate.
+    struct ValueWords {
+        std::array<uint32_t, 32> words;
+        size_t count;
+        std::span<const uint32_t> span() const { return {words.data(), count}; }
+    };
+    ValueWords valueWords(size_t offset, uint32_t mask) const;
 
 private:
     const uint8_t *at(size_t offset, size_t n) const {

@@ -98,7 +98,7 @@ const std::vector<Kind> &kinds() {
              XSetFillStyle(s.dpy, s.gc, FillTiled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
              XSetFillStyle(s.dpy, s.gc, FillSolid);
-         }, 400},
+         }, 0},
         {"PolyFillRectangle stippled", [](Scene &s, int i) {
              XSetFillStyle(s.dpy, s.gc, FillOpaqueStippled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
@@ -134,7 +134,7 @@ const std::vector<Kind> &kinds() {
          }, 0},
         {"PolyText8", [](Scene &s, int i) { XDrawString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16250},
         {"ImageText8", [](Scene &s, int i) { XDrawImageString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16600},
-        {"ChangeGC", [](Scene &s, int i) { XSetForeground(s.dpy, s.gc, static_cast<unsigned long>(i % 200)); XFlushGC(s.dpy, s.gc); }, 400},
+        {"ChangeGC", [](Scene &s, int i) { XSetForeground(s.dpy, s.gc, static_cast<unsigned long>(i % 200)); XFlushGC(s.dpy, s.gc); }, 0},
         {"CreateGC and FreeGC", [](Scene &s, int) { XFreeGC(s.dpy, XCreateGC(s.dpy, s.window, 0, nullptr)); }, 1200},
     };
     return k;
