@@ -101,14 +101,14 @@ private:
     uint64_t bits_ = 0;
 };
 
-// The group of eight pixels at px of a row: those whose bit is set (all
-// before x2) become (d & and) ^ xor.  A group reaching past the raster's
-// width is written pixel by pixel.
+// The eight pixels at p: those whose bit is set become (d & and) ^ xor.
 void inkWord(uint8_t *p, unsigned set, uint64_t andBits, uint64_t xorBits) {
     const uint64_t mask = byteMask(set);
     cfb::storeWord(p, (cfb::loadWord(p) & (andBits | ~mask)) ^ (xorBits & mask));
 }
 
+// The same for the group at px of a row, whose set bits all lie before
+// x2; a group reaching past the raster's width is written pixel by pixel.
 void inkGroup(uint8_t *dst, int px, int x2, int rasterWidth, unsigned set, uint64_t andBits,
               uint64_t xorBits) {
     if (!set) return;
@@ -126,10 +126,10 @@ void cellGroup(uint8_t *row, int px, int n, int rasterWidth, unsigned set, uint6
     const uint64_t value = (fg & ink) | (bg & ~ink);
     uint8_t *p = row + px;
     if (px + 8 > rasterWidth) {
-        for (int k = 0; k < n; ++k) {
-            const auto shift = unsigned(8 * k);
-            p[k] = uint8_t((p[k] & ~(planes >> shift)) | ((value & planes) >> shift));
-        }
+        uint8_t values[8], kept[8];
+        cfb::storeWord(values, value & planes);
+        cfb::storeWord(kept, ~planes);
+        for (int k = 0; k < n; ++k) p[k] = uint8_t((p[k] & kept[k]) | values[k]);
     } else if (n == 8 && planes == ~uint64_t{0}) {
         cfb::storeWord(p, value);
     } else {
