@@ -17,9 +17,9 @@
 # Exit status 0 when every check passed, the descriptors after the last
 # round are those after the first, and the resident size does not grow: the
 # largest after a round of the later half is at most RSS_SLACK_KB (default
-# 1024) above the largest of the earlier half (single rounds wander by
-# several MB, as the allocator keeps freed pages as it likes); 1 otherwise,
-# 2 on a usage error or a missing program.
+# 1024) above the largest of the earlier half (the first rounds still grow
+# caches: fonts, glyphs, storage kept between requests); 1 otherwise, 2 on
+# a usage error or a missing program.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,7 +51,10 @@ failures=()
 source "$here/../acceptance/processes.sh"
 
 shot=$work/shot.png
-start_server xem8 "$xem8" $fixed_display -screen 0 640x480 -shot "$shot" ||
+# The server's allocator hands freed memory back at once, so that its
+# resident size after a round shows what it holds, not what malloc keeps.
+GLIBC_TUNABLES=glibc.malloc.trim_threshold=0:glibc.malloc.top_pad=0:glibc.malloc.mmap_threshold=65536 \
+    start_server xem8 "$xem8" $fixed_display -screen 0 640x480 -shot "$shot" ||
     { echo "soak.sh: Xem8 did not start: $(tail -n3 "$work/xem8.log")" >&2; exit 1; }
 xem8_pid=$pid
 export DISPLAY=$display
