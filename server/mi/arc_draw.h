@@ -8,9 +8,8 @@
 namespace em8::draw {
 
 // The pixel chain of a thin arc, screen coordinates, in the order of the
-// request's sweep.  A whole ellipse has every pixel; dashed, it ends with
-// the pixel its end angle gives, which may leave out one or two.
-std::vector<PointL> thinArcPath(const xArc &arc, Origin o, bool dashed = false);
+// request's sweep.
+std::vector<PointL> thinArcPath(const xArc &arc, Origin o);
 // Draws thin arcs with the GC's line style.
 void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs);
 

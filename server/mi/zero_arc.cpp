@@ -1,9 +1,8 @@
 // Thin arcs: the chain of pixels an incremental walk over the ellipse
-// finds (see quarterWalk), and of a partial arc those whose stretch of the
-// curve its sweep meets (a pixel answers from its own row or column to the
-// next one away from the axis, so a sweep may start or end with a pixel
-// standing just beyond it), in order along the arc.  No trigonometry per
-// pixel: a partial arc asks a few pixels for their stretch.
+// finds (see quarterWalk), and of a partial arc the run of it between the
+// pixels its end angles give (see sweepStart), in order along the arc.  No
+// trigonometry per pixel: a partial arc takes the cosine and sine of its
+// two end angles.
 // Dashed thin arcs use the thin dash rule along that chain.
 #include <algorithm>
 #include <cmath>
@@ -45,8 +44,7 @@ namespace {
 // of even width leaves its top pixel sideways, and the walk ends along its
 // last row out to the end of the axis.
 struct QuarterPixel {
-    long u, v;    // half-pixel offsets from the centre, v upwards
-    bool column;  // past the curve's 45-degree parameter point (see stretchOf)
+    long u, v;  // half-pixel offsets from the centre, v upwards
 };
 
 using Wide = __int128;  // H^2 U^2 reaches 2^64 at the largest sizes
@@ -58,7 +56,7 @@ void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
     long u = W & 1, v = H;
     const long vEnd = H & 1;
     bool flat = true;
-    auto add = [&] { out.push_back({u, v, 2 * Wide(v) * v > h2}); };
+    auto add = [&] { out.push_back({u, v}); };
     add();
     for (bool first = true;; first = false) {
         if (flat && h2 * u >= w2 * v) flat = false;
@@ -88,11 +86,11 @@ void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
     chain.reserve(4 * quarter.size());
     for (auto p = quarter.rbegin(); p != quarter.rend(); ++p) chain.push_back(*p);
     for (const QuarterPixel &p : quarter)
-        if (p.u != 0) chain.push_back({-p.u, p.v, p.column});
+        if (p.u != 0) chain.push_back({-p.u, p.v});
     for (auto p = quarter.rbegin(); p != quarter.rend(); ++p)
-        if (p->v != 0) chain.push_back({-p->u, -p->v, p->column});
+        if (p->v != 0) chain.push_back({-p->u, -p->v});
     for (const QuarterPixel &p : quarter)
-        if (p.u != 0 && p.v != 0) chain.push_back({p.u, -p.v, p.column});
+        if (p.u != 0 && p.v != 0) chain.push_back({p.u, -p.v});
 }
 
 // Where a partial arc begins on the chain, as the real server draws it.
@@ -101,9 +99,10 @@ void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
 // from the horizontal axis the row j with j <= P.v < j + 1, else the column
 // i with i c <= P.u < (i + 1) c, c = (width - 1) / width; a row or column
 // of odd size counts from half a pixel further out.  The arc begins with
-// the pixel of that row or column nearest the top or bottom.  The rule holds for the upper half; the lower
-// half is the upper one turned about the centre.  The end is the start of
-// the sweep run backwards, on the ellipse mirrored top to bottom.
+// the pixel of that row or column nearest the top or bottom.  The rule
+// holds for the upper half; the lower half is the upper one turned about
+// the centre.  The end is the start of the sweep run backwards, on the
+// ellipse mirrored top to bottom.
 long quantised(double p, long n, int shift, bool scaled) {
     double k = scaled && n > 1 ? static_cast<double>(n - 1) / static_cast<double>(n) : 1;
     long q = static_cast<long>(std::floor(p / k - static_cast<double>((n & 1) * shift)));
@@ -214,80 +213,6 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
     return path;
 }
 
-// The sweep angles a pixel of the chain answers for, lo <= hi (lo may be
-// below 0): a partial arc draws the pixels whose stretch its sweep meets.
-struct Stretch {
-    double lo, hi;
-};
-
-// Maps an interval [l, h] of first-quadrant parameter angles to the
-// quadrant of the pixel at offset (u, v) from the centre (v upwards); a
-// pixel on an axis answers for both quadrants beside it.
-Stretch toQuadrant(long u, long v, double l, double h) {
-    if (u == 0) return v > 0 ? Stretch{l, M_PI - l} : Stretch{M_PI + l, 2 * M_PI - l};
-    if (v == 0) return u > 0 ? Stretch{-h, h} : Stretch{M_PI - h, M_PI + h};
-    if (u > 0) return v > 0 ? Stretch{l, h} : Stretch{2 * M_PI - h, 2 * M_PI - l};
-    return v > 0 ? Stretch{M_PI - h, M_PI - l} : Stretch{M_PI + l, M_PI + h};
-}
-
-// The stretch runs from the pixel's own row (or column) away from the axis
-// it was chosen along, to the next: a row j pixels from the centre takes
-// the curve's heights [j, j + 1); a column i pixels from it the widths
-// (i c, (i + 1) c] with c = (rx - 1/2) / rx, as the real server draws
-// partial arcs.  Only a few pixels a partial arc are asked (see sweepRun).
-Stretch stretchOf(const QuarterPixel &p, double rx, double ry) {
-    double l, h;
-    // Where the curve is flatter than 45 degrees at the pixel.
-    if (ry * ry * std::fabs(static_cast<double>(p.u)) < rx * rx * std::fabs(static_cast<double>(p.v))) {
-        double a = std::fabs(p.u / 2.0), c = (rx - 0.5) / rx;
-        l = std::acos(std::min(1.0, (a + 1) * c / rx));
-        h = a < 1 ? M_PI / 2 : std::acos(std::min(1.0, a * c / rx));
-    } else {
-        double b = std::fabs(p.v / 2.0);
-        h = std::min(std::atan2(ry, rx), std::asin(std::min(1.0, (b + 1) / ry)));
-        l = std::min(b < 1 ? 0 : std::asin(std::min(1.0, b / ry)), h);
-    }
-    return toQuadrant(p.u, p.v, l, h);
-}
-
-// The stretches grow along the chain, so the pixels a sweep meets are one
-// run of it (cyclically), found by bisection: [first, first + count).
-Run stretchRun(const std::vector<QuarterPixel> &chain, const ArcGeometry &g) {
-    const std::size_t n = chain.size();
-    double s = std::fmod(g.start, 2 * M_PI);
-    if (s < 0) s += 2 * M_PI;
-    constexpr double eps = 1e-12;
-    // The first pixel whose stretch reaches the start.
-    std::size_t lo = 0, hi = n;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi) / 2;
-        if (stretchOf(chain[mid], g.rx, g.ry).hi >= s - eps)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    std::size_t first = lo == n ? 0 : lo;
-    // A start past the last stretch belongs to the chain's first pixel,
-    // one turn on.
-    double base = lo == n ? 2 * M_PI : 0;
-    if (g.full()) return {first, n};
-    // The last pixel, within one turn from the first, whose stretch begins
-    // before the end.
-    double e = s + g.extent - base;
-    auto loAt = [&](std::size_t j) {
-        return stretchOf(chain[j % n], g.rx, g.ry).lo + (j >= n ? 2 * M_PI : 0);
-    };
-    lo = first + 1, hi = first + n;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi) / 2;
-        if (loAt(mid) <= e + eps)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return {first, lo - first};
-}
-
 // Adds a chain of distinct pixels, neighbours on a row joined into runs.
 template <class Sink>
 void addChainRuns(const std::vector<PointL> &path, Sink &cov) {
@@ -339,14 +264,13 @@ void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
 
 }  // namespace
 
-std::vector<PointL> thinArcPath(const xArc &arc, Origin o, bool dashed) {
+std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
     if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
-    // Dashed arcs keep the stretch rule for their ends (see stretchRun).
-    Run run = dashed ? stretchRun(chain, g) : sweepRun(chain, arc);
+    Run run = sweepRun(chain, arc);
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     std::vector<PointL> path;
@@ -356,11 +280,11 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o, bool dashed) {
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
     // Dashes start where the request's sweep starts: a clockwise sweep is
-    // its anticlockwise one backwards (a whole dashed turn still starts
-    // with the pixel holding its start).
+    // its anticlockwise one backwards, a whole turn starting with the
+    // pixel holding its start.
     if (g.clockwise) {
         std::reverse(path.begin(), path.end());
-        if (dashed && g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
+        if (g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
     }
     return path;
 }
@@ -376,7 +300,7 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     if (pGC->lineStyle != LineSolid) {
         for (int i = 0; i < narcs; ++i) {
             if (!visible(parcs[i])) continue;
-            std::vector<PointL> path = thinArcPath(parcs[i], o, true);
+            std::vector<PointL> path = thinArcPath(parcs[i], o);
             if (path.size() == 1) path.push_back(path[0]);
             drawZeroDashPath(pDraw, pGC, path);
         }
