@@ -6,10 +6,15 @@
 // Dashed thin arcs use the thin dash rule along that chain.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
+#include "cfb/cfb_internal.h"
+#include "cfb/thin_line_writer.h"
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
+#include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
 #include "mi/span_batch.h"
 #include "mi/zero_dash.h"
@@ -47,17 +52,17 @@ struct QuarterPixel {
     long u, v;  // half-pixel offsets from the centre, v upwards
 };
 
-using Wide = __int128;  // H^2 U^2 reaches 2^64 at the largest sizes
-
-void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
+// The error terms are evaluated exactly: in 64 bits while H^2 U^2 stays
+// below 2^60, else in 128 (the largest sizes reach 2^64).
+template <class Int>
+void walkQuarter(long W, long H, std::vector<QuarterPixel> &out) {
     out.clear();
-    const Wide w2 = Wide(W) * W, h2 = Wide(H) * H;
+    const Int w2 = Int(W) * W, h2 = Int(H) * H;
     auto curve = [&](long u, long v) { return h2 * u * u + w2 * v * v - w2 * h2; };
     long u = W & 1, v = H;
     const long vEnd = H & 1;
     bool flat = true;
-    auto add = [&] { out.push_back({u, v}); };
-    add();
+    out.push_back({u, v});
     for (bool first = true;; first = false) {
         if (flat && h2 * u >= w2 * v) flat = false;
         if (flat) {
@@ -71,9 +76,17 @@ void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
             v -= 2;
             if (!square) u += 2;
         }
-        add();
+        out.push_back({u, v});
     }
-    while (u < W) u += 2, add();
+    while (u < W) out.push_back({u += 2, v});
+}
+
+void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
+    constexpr long small = 1L << 14;
+    if (W < small && H < small)
+        walkQuarter<std::int64_t>(W, H, out);
+    else
+        walkQuarter<__int128>(W, H, out);
 }
 
 // The whole ellipse, counter-clockwise from its right end (angle 0), each
@@ -262,6 +275,38 @@ void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
     eachRow([&](long v, long lo, long hi) { if (v != 0) row(-v, lo, hi); }, false);
 }
 
+// A whole solid ellipse written straight into the frame buffer, each pixel
+// of its quarter with its mirror images (a pixel on an axis once), when
+// the GC's spans would reach the renderer and its clip is one rectangle
+// holding the arc's rectangle.  False (nothing drawn) otherwise.
+bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) {
+    if (pGC->fillStyle != FillSolid) return false;
+    const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
+    if (!target || REGION_NUM_RECTS(target->clip) != 1) return false;
+    const BoxRec &box = *REGION_RECTS(target->clip);
+    const cfb::Raster &r = target->raster;
+    const long W = arc.width, H = arc.height, x0 = o.x + arc.x, y0 = o.y + arc.y;
+    if (x0 < std::max<long>(box.x1, 0) || y0 < std::max<long>(box.y1, 0) ||
+        x0 + W >= std::min<long>(box.x2, r.width) || y0 + H >= std::min<long>(box.y2, r.height))
+        return false;
+    thread_local std::vector<QuarterPixel> quarter;
+    quarterWalk(W, H, quarter);
+    const cfbPrivGCPtr priv = cfb::privOf(pGC);
+    cfb::withPixelOp(cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_), [&](auto pixel) {
+        for (const QuarterPixel &p : quarter) {
+            const long right = x0 + (W + p.u) / 2, left = x0 + (W - p.u) / 2;
+            uint8_t *top = r.row(static_cast<int>(y0 + (H - p.v) / 2));
+            uint8_t *bottom = r.row(static_cast<int>(y0 + (H + p.v) / 2));
+            pixel(top[right]);
+            if (left != right) pixel(top[left]);
+            if (bottom == top) continue;
+            pixel(bottom[right]);
+            if (left != right) pixel(bottom[left]);
+        }
+    });
+    return true;
+}
+
 }  // namespace
 
 std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
@@ -318,6 +363,7 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         if (!visible(arc)) continue;
         const bool flat = arc.width == 0 || arc.height == 0;
         if (direct && !flat && arcGeometry(arc, o).full()) {
+            if (drawEllipseDirect(pDraw, pGC, arc, o)) continue;
             SpanBatch rows(pDraw, pGC, clip);
             addEllipseRows(arc, o, rows);
             continue;
