@@ -18,8 +18,8 @@ Request::Request(std::span<const uint8_t> bytes, bool bigHeader, ByteOrder order
 }
 
 std::vector<uint32_t> Request::valueList(size_t offset, uint32_t mask) const {
-    const std::span<const uint32_t> values = valueWords(offset, mask).span();
-    return {values.begin(), values.end()};
+    const ValueWords values = valueWords(offset, mask);
+    return {values.words.begin(), values.words.begin() + static_cast<long>(values.count)};
 }
 
 Request::ValueWords Request::valueWords(size_t offset, uint32_t mask) const {
