@@ -11,6 +11,7 @@
 // (bevels: within a few tenths).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
@@ -220,8 +221,11 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
     if (clip.empty()) return;
     Origin o = drawOrigin(pDraw, pGC);
     double width = pGC->lineWidth;
-    DashPattern dashes(pGC);
-    bool dashed = pGC->lineStyle != LineSolid && !dashes.solid();
+    // The dash list is copied only for dashed lines (a solid request
+    // allocates nothing for it).
+    std::optional<DashPattern> dashes;
+    if (pGC->lineStyle != LineSolid) dashes.emplace(pGC);
+    bool dashed = dashes && !dashes->solid();
     // Whole circles go straight to FillSpans, in batches shared by the
     // request's arcs, where nothing of the request can overlap them in a
     // way that shows.
@@ -253,7 +257,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
         if (dashed) {
             // Dashes start where the request's sweep starts.
             if (g.clockwise) std::reverse(path.begin(), path.end());
-            drawWideDashPath(pDraw, pGC, path, dashes, JoinBevel, DashAdvance::realLength);
+            drawWideDashPath(pDraw, pGC, path, *dashes, JoinBevel, DashAdvance::realLength);
         }
         else
             addWidePath(path, g.full(), width, pGC->capStyle, JoinRound, cov);

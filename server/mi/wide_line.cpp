@@ -197,13 +197,10 @@ template <class Sink>
 void addWidePath(std::vector<PointF> path, bool closed, double width, int capStyle, int joinStyle,
                  Sink &cov) {
     double h = width / 2;
-    // Repeated points make no segment and no join.
-    std::vector<PointF> distinct;
-    distinct.reserve(path.size());
-    for (PointF p : path)
-        if (distinct.empty() || p.x != distinct.back().x || p.y != distinct.back().y)
-            distinct.push_back(p);
-    path = std::move(distinct);
+    // Repeated points make no segment and no join (dropped in place).
+    path.erase(std::unique(path.begin(), path.end(),
+                           [](PointF a, PointF b) { return a.x == b.x && a.y == b.y; }),
+               path.end());
     if (path.empty()) return;
     if (path.size() == 1) {
         addPointCap(path[0], capStyle, h, cov);
