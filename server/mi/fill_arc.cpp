@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "mi/arc_geometry.h"
-#include "mi/span_batch.h"
 #include "mi/draw_budget.h"
+#include "mi/span_batch.h"
 
 namespace em8::draw {
 namespace {

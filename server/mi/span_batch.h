@@ -1,8 +1,9 @@
 // Spans handed straight to the GC's FillSpans slot as a shape makes them,
-// a batch at a time from a fixed buffer: for shapes whose runs come out
-// row by row, sorted and disjoint (a filled ellipse, a ring), which need
-// no Coverage to collect, sort and merge them.  Screen coordinates; runs
-// are trimmed to the clip box as a Coverage trims them.
+// a batch at a time from a fixed buffer: for shapes whose runs need no
+// Coverage to collect, sort and merge them (disjoint runs, as of a filled
+// ellipse or a ring, or overlaps that do not show under the GC's
+// function).  Screen coordinates; runs are trimmed to the clip box as a
+// Coverage trims them.
 #pragma once
 
 #include <algorithm>

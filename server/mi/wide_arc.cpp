@@ -179,8 +179,7 @@ private:
 // The ring row by row.  A ring wholly inside the clip box is walked from
 // the top to the middle, each row's runs serving the row as far below the
 // centre too (rows are then not in order).
-template <class Sink>
-void addRing(const ArcGeometry &g, double h, Sink &sink) {
+void addRing(const ArcGeometry &g, double h, SpanBatch &sink) {
     const ClipBox &clip = sink.clip();
     RingRows rows(g, h);
     auto emit = [&sink](long row, const RingRows::Runs &r) {
