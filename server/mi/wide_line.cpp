@@ -26,8 +26,9 @@ VecF normal(VecF d) {
 
 // A piece of a few corners (a segment's body, a cap, a join) scanned as
 // scanPolygon scans it, under the winding rule, without allocating: the
-// handful of edges and the crossings of a row live on the stack.  Pieces
-// whose corners are not finite are left to scanPolygon.
+// handful of edges and the crossings of a row live on the stack.  Edges
+// that are horizontal or not finite are skipped, as scanPolygon skips
+// them.
 constexpr int kPieceCorners = 4;
 
 template <class Sink>
