@@ -83,8 +83,18 @@ const FontInfo *QueryFontInfo(FontPtr font);
 // The per-character metrics in QueryFont's order (the matrix row by row),
 // all zero for characters that do not exist.
 std::vector<xCharInfo> QueryFontCharInfos(FontPtr font);
+// A character the font lacks has all-zero metrics.
+inline bool CharacterExists(const xCharInfo &m) {
+    return m.leftSideBearing || m.rightSideBearing || m.characterWidth || m.ascent || m.descent ||
+           m.attributes;
+}
 // The glyph of a character that exists, else null (no default character).
-CharInfoPtr FontGlyph(FontPtr font, uint16_t code);
+// Inline: text looks up every character it draws.
+inline CharInfoPtr FontGlyph(FontPtr font, uint16_t code) {
+    if (!font || !font->glyphs || code < font->firstChar || code > font->lastChar) return nullptr;
+    CharInfoPtr g = &font->glyphs[code - font->firstChar];
+    return CharacterExists(g->metrics) ? g : nullptr;
+}
 
 struct TextExtents {
     DrawDirection drawDirection = DrawDirection::LeftToRight;

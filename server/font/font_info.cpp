@@ -22,12 +22,6 @@ void widen(xCharInfo &lo, xCharInfo &hi, const xCharInfo &m) {
 
 }  // namespace
 
-bool glyphExists(const CharInfoRec &glyph) {
-    const xCharInfo &m = glyph.metrics;
-    return m.leftSideBearing || m.rightSideBearing || m.characterWidth || m.ascent || m.descent ||
-           m.attributes;
-}
-
 void describeGlyphs(const FontRec &rec, server::FontInfo &info, bool rangesGiven) {
     bool any = false;
     long leftward = 0, rightward = 0;
@@ -35,7 +29,7 @@ void describeGlyphs(const FontRec &rec, server::FontInfo &info, bool rangesGiven
     xCharInfo lo{}, hi{};
     for (unsigned code = rec.firstChar; rec.glyphs && code <= rec.lastChar; ++code) {
         const CharInfoRec &g = rec.glyphs[code - rec.firstChar];
-        if (!glyphExists(g)) continue;
+        if (!server::CharacterExists(g.metrics)) continue;
         if (!any) lo = hi = g.metrics;
         any = true;
         widen(lo, hi, g.metrics);

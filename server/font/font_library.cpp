@@ -259,12 +259,6 @@ FontPtr OpenDefaultFont() {
 
 const FontInfo *QueryFontInfo(FontPtr font) { return library().info(font); }
 
-CharInfoPtr FontGlyph(FontPtr font, uint16_t code) {
-    if (!font || !font->glyphs || code < font->firstChar || code > font->lastChar) return nullptr;
-    CharInfoPtr g = &font->glyphs[code - font->firstChar];
-    return font::glyphExists(*g) ? g : nullptr;
-}
-
 std::vector<xCharInfo> QueryFontCharInfos(FontPtr font) {
     std::vector<xCharInfo> out;
     const FontInfo *info = QueryFontInfo(font);

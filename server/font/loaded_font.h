@@ -27,7 +27,4 @@ std::unique_ptr<LoadedFont> loadFontFile(const std::string &path, std::string &e
 // (`rangesGiven`).
 void describeGlyphs(const FontRec &rec, server::FontInfo &info, bool rangesGiven = false);
 
-// Whether the glyph is a character of the font (not all-zero metrics).
-bool glyphExists(const CharInfoRec &glyph);
-
 }  // namespace em8::font
