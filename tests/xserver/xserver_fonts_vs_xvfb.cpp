@@ -300,8 +300,11 @@ TEST_F(FontsVsXvfb, FontPathsOfMissingDirectoriesAndCorruptFiles) {
         XFontStruct *infos = nullptr;
         char **named = XListFontsWithInfo(dpy, "-test-*", 100, &count, &infos);
         std::set<std::string> withInfo;
+        // Xvfb lists the empty file with information on some runs and
+        // not on others: that one is not compared.
         for (int i = 0; i < count; ++i)
-            if (!em8::test::scalableName(named[i])) withInfo.insert(named[i]);
+            if (!em8::test::scalableName(named[i]) && !std::string(named[i]).starts_with("-test-empty-"))
+                withInfo.insert(named[i]);
         for (const std::string &n : withInfo) seen.push_back("listed with its information " + n);
         if (named) XFreeFontInfo(named, infos, count);
 
