@@ -144,12 +144,21 @@ std::vector<PointF> toReal(const std::vector<PointL> &points) {
     return out;
 }
 
+namespace {
+
+// The body of the segment a to b, whose direction d is known.
 template <class Sink>
-void addSegmentBody(PointF a, PointF b, double h, Sink &cov) {
-    VecF d = direction(a, b);
+void addBody(PointF a, PointF b, VecF d, double h, Sink &cov) {
     if (d.x == 0 && d.y == 0) return;
     VecF n = normal(d);
     addPiece({along(a, n, h), along(b, n, h), along(b, n, -h), along(a, n, -h)}, cov);
+}
+
+}  // namespace
+
+template <class Sink>
+void addSegmentBody(PointF a, PointF b, double h, Sink &cov) {
+    addBody(a, b, direction(a, b), h, cov);
 }
 
 template <class Sink>
@@ -215,16 +224,21 @@ void addWidePath(std::vector<PointF> path, bool closed, double width, int capSty
     }
     std::size_t n = path.size();
     std::size_t segments = closed ? n : n - 1;
-    // Pieces are skipped once the coverage holds the whole clip box.
-    for (std::size_t i = 0; i < segments && !cov.saturated(); ++i)
-        addSegmentBody(path[i], path[(i + 1) % n], h, cov);
-    if (!closed) {
-        addCap(path[0], direction(path[1], path[0]), capStyle, h, cov);
-        addCap(path[n - 1], direction(path[n - 2], path[n - 1]), capStyle, h, cov);
+    // Each segment's direction is found once, for its body and the join
+    // at its start.  Pieces are skipped once the coverage holds the whole
+    // clip box.
+    VecF first = direction(path[0], path[1]), before = first;
+    for (std::size_t i = 0; i < segments && !cov.saturated(); ++i) {
+        VecF d = i == 0 ? first : direction(path[i], path[(i + 1) % n]);
+        addBody(path[i], path[(i + 1) % n], d, h, cov);
+        if (i > 0) addJoin(path[i], before, d, joinStyle, h, cov);
+        before = d;
     }
-    for (std::size_t i = closed ? 0 : 1; i < (closed ? n : n - 1) && !cov.saturated(); ++i) {
-        PointF prev = path[(i + n - 1) % n], cur = path[i], next = path[(i + 1) % n];
-        addJoin(cur, direction(prev, cur), direction(cur, next), joinStyle, h, cov);
+    if (closed) {
+        addJoin(path[0], direction(path[n - 1], path[0]), first, joinStyle, h, cov);
+    } else {
+        addCap(path[0], VecF{-first.x, -first.y}, capStyle, h, cov);
+        addCap(path[n - 1], direction(path[n - 2], path[n - 1]), capStyle, h, cov);
     }
 }
 
