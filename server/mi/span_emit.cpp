@@ -91,7 +91,7 @@ public:
         return v;
     }
     void giveBack(std::vector<Run> &&v) {
-        constexpr std::size_t kKeepRuns = std::size_t{1} << 16, kKeepVectors = 16;
+        constexpr std::size_t kKeepRuns = std::size_t{1} << 14, kKeepVectors = 8;
         if (v.capacity() == 0 || v.capacity() > kKeepRuns || spare_.size() >= kKeepVectors) return;
         v.clear();
         spare_.push_back(std::move(v));
