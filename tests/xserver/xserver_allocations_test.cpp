@@ -122,7 +122,7 @@ const std::vector<Kind> &kinds() {
         {"FillPoly", [](Scene &s, int i) {
              XPoint p[] = {{at(i, 200), 10}, {static_cast<short>(at(i, 200) + 100), 60}, {10, 110}};
              XFillPolygon(s.dpy, s.window, s.gc, p, 3, Convex, CoordModeOrigin);
-         }, 4600},
+         }, 0},
         {"CopyArea window to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.window, s.gc, at(i, 100), 0, 100, 100, 150, at(i, 100)); }, 0},
         {"CopyArea pixmap to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150)); }, 0},
         {"CopyArea window to pixmap", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.pixmap, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 0); }, 0},
