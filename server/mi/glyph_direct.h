@@ -4,8 +4,11 @@
 // glyphs as copies on the plane mask) on an 8-bit drawable whose GC's
 // FillSpans slot reaches the renderer.  Each glyph's rows are expanded
 // eight pixels at a time into the rows of every composite-clip rectangle
-// they cross.  Otherwise, and as the reference the direct routine is
-// checked against, glyphs go through PushPixels and FillSpans.
+// they cross; image text whose glyphs lie in their cells (a terminal's
+// fixed-width font) is written row by row across the string, foreground
+// and background together.  The work is charged to the request's budget.
+// Otherwise, and as the reference the direct routine is checked against,
+// glyphs go through PushPixels and FillSpans.
 #pragma once
 
 #include <optional>
@@ -45,6 +48,8 @@ private:
     // Each glyph's ink from origin x on (screen coordinates).
     void glyphs(long x, long y, unsigned nglyph, const CharInfoPtr *ppci, Ink ink) const;
     void box(long x1, long y1, long x2, long y2, Ink ink) const;
+    // Image text in one pass when every glyph lies in its cell; false,
+    // having drawn nothing, otherwise.
     bool cells(long x, long y, int ascent, int descent, unsigned nglyph,
                const CharInfoPtr *ppci) const;
     // Calls piece(x1, x2, y1, y2) for each part of the box inside the
