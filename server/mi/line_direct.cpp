@@ -51,8 +51,17 @@ void setLinePath(LinePath path) {
 }
 
 std::optional<DirectLines> DirectLines::forGC(DrawablePtr pDraw, GCPtr pGC, bool dashes) {
+    if (pGC->lineWidth != 0) return std::nullopt;
+    return forPixels(pDraw, pGC, dashes);
+}
+
+std::optional<DirectLines> DirectLines::forPoints(DrawablePtr pDraw, GCPtr pGC) {
+    return forPixels(pDraw, pGC, false);
+}
+
+std::optional<DirectLines> DirectLines::forPixels(DrawablePtr pDraw, GCPtr pGC, bool dashes) {
     if (linePath != LinePath::fast || observe::recording()) return std::nullopt;
-    if (pGC->fillStyle != FillSolid || pGC->lineWidth != 0) return std::nullopt;
+    if (pGC->fillStyle != FillSolid) return std::nullopt;
     if (!pGC->devPrivates || cfbGCPrivateIndex < 0) return std::nullopt;
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
     if (!priv || !priv->pCompositeClip || !spansReachRenderer(pGC)) return std::nullopt;
@@ -134,6 +143,14 @@ bool DirectLines::polyline(int mode, int npt, const DDXPointRec *ppt) const {
         a = b;
     }
     return true;
+}
+
+void DirectLines::points(int mode, int npt, const DDXPointRec *ppt) const {
+    forEachScreenPoint(origin_, mode, npt, ppt, [this](PointL p) {
+        // A point too far off for the walk lies outside every clip.
+        if (near(p)) segment(p, p, 0, 0, 0);
+        return !budgetState().exceeded;
+    });
 }
 
 template <class Visit>

@@ -28,6 +28,8 @@ public:
     // the line style says, double dashes for LineDoubleDash) or the solid
     // one.
     static std::optional<DirectLines> forGC(DrawablePtr pDraw, GCPtr pGC, bool dashes);
+    // The same for points, which the line width does not change.
+    static std::optional<DirectLines> forPoints(DrawablePtr pDraw, GCPtr pGC);
 
     // A thin polyline, request coordinates, as miZeroLine draws it.
     // Returns false (having drawn nothing) when its coordinates are too
@@ -36,9 +38,12 @@ public:
     // Segments, each a line of its own (its dashes starting afresh), with
     // its end point unless CapNotLast.
     void segments(int nseg, const xSegment *segs) const;
+    // Points, request coordinates, each drawn as often as listed.
+    void points(int mode, int npt, const DDXPointRec *ppt) const;
 
 private:
     DirectLines() = default;
+    static std::optional<DirectLines> forPixels(DrawablePtr pDraw, GCPtr pGC, bool dashes);
     // Steps first .. last of the segment a to b (screen coordinates); base
     // is the dash position of its start.
     void segment(PointL a, PointL b, long first, long last, long base) const;

@@ -1,10 +1,16 @@
-// Points: one pixel each, in the order given, through the GC's FillSpans.
-#include "mi/span_emit.h"
+// Points: one pixel each, in the order given, through the GC's FillSpans,
+// or straight into the frame buffer where the thin-line routine may write
+// it.
+#include "mi/line_direct.h"
 
 extern "C" void miPolyPoint(DrawablePtr pDraw, GCPtr pGC, int mode, int npt, DDXPointPtr pptInit) {
     using namespace em8::draw;
     recordCall("miPolyPoint", {asArg(pDraw), asArg(pGC)});
     if (npt <= 0 || !pptInit) return;
+    if (auto direct = DirectLines::forPoints(pDraw, pGC)) {
+        direct->points(mode, npt, pptInit);
+        return;
+    }
     ClipBox clip = clipExtents(pDraw, pGC);
     std::vector<DDXPointRec> points;
     for (PointL p : screenPoints(pDraw, pGC, mode, npt, pptInit))

@@ -1,10 +1,10 @@
-// Thin lines written straight into the frame buffer against the general
-// routine (pixels collected, then filled through the GC's FillSpans), on
-// the same drawable and GC: random polylines and segments, short and
-// reaching far outside (so that a clip rectangle cuts them far from their
-// start), through several clip rectangles, with raster ops, plane masks,
-// cap styles, both coordinate modes and all three line styles, on the
-// root window, a child window at an offset and a pixmap.
+// Thin lines and points written straight into the frame buffer against the
+// general routine (pixels collected, then filled through the GC's
+// FillSpans), on the same drawable and GC: random polylines, segments and
+// points, short and reaching far outside (so that a clip rectangle cuts
+// them far from their start), through several clip rectangles, with raster
+// ops, plane masks, cap styles, both coordinate modes and all three line
+// styles, on the root window, a child window at an offset and a pixmap.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -140,6 +140,17 @@ TEST_F(ZeroLines, DirectLinesMatchTheGeneralRoutine) {
                     expectSameAsGeneral(t.pixels, before, [&] {
                         gc->ops->PolySegment(t.drawable, gc, int(segs.size()), segs.data());
                     }, solid);
+                    // Points, the path's own listed twice (drawn twice).
+                    std::vector<DDXPointRec> points = path;
+                    points.insert(points.end(), path.begin(), path.end());
+                    expectSameAsGeneral(t.pixels, before, [&] {
+                        gc->ops->PolyPoint(t.drawable, gc, CoordModeOrigin, int(points.size()),
+                                           points.data());
+                    }, true);
+                    expectSameAsGeneral(t.pixels, before, [&] {
+                        gc->ops->PolyPoint(t.drawable, gc, CoordModePrevious,
+                                           int(relative.size()), relative.data());
+                    }, true);
                     server::FreeGC(gc);
                 }
     }
