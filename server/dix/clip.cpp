@@ -85,13 +85,20 @@ public:
     void children(WindowPtr parent, const Region &area, const Region &oldShown, Region newShown,
                   std::span<Change> changes, std::optional<std::size_t> part) {
         ChangeIndex index(changes);
-        long long oldLeft = pixelCount(oldShown.rec());
+        // (The root's clipList can hold thousands of boxes: counted by
+        // halving to the first band within area.)
+        const long long parentShowed = parent->realized ? pixelsWithin(parent->clipList, area.rec()) : 0;
         // What the changed children showed is counted at once, so that the
         // walk ends where the unchanged ones that showed anything are
         // passed; but InputOnly children (which cover nothing) below there
         // may still lose what a changed one showed: then each is counted
-        // where its old place is passed.
-        const bool countedAtOnce = !changes.empty() && !hasInputOnlyChildren(parent);
+        // where its old place is passed.  So is what the parent itself
+        // showed, which no InputOutput child did: without InputOnly
+        // children it is left out from the start, or a walk over an area
+        // where the parent shows would pass every sibling to the bottom.
+        const bool inputOnlyChildren = hasInputOnlyChildren(parent);
+        const bool countedAtOnce = !changes.empty() && !inputOnlyChildren;
+        long long oldLeft = pixelCount(oldShown.rec()) - (inputOnlyChildren ? 0 : parentShowed);
         const auto oldShowing = [&](const Change &c) {
             return c.hid ? pixelsWithin(c.oldBorderClip.rec(), area.rec()) : 0;
         };
@@ -101,12 +108,12 @@ public:
         bool sameSides = !changes.empty();
         bool newEmpty = newShown.empty();
         const BoxRec &box = area.extents();
-        for (WindowPtr child = parent->firstChild; child && !(oldLeft == 0 && newEmpty); child = child->nextSib) {
-            // Most siblings lie elsewhere: passed with a box test.
+        // Most siblings lie elsewhere: passed with a box test in a loop of
+        // its own.
+        for (WindowPtr child = index.nextToVisit(parent->firstChild, box); child && !(oldLeft == 0 && newEmpty);
+             child = index.nextToVisit(child->nextSib, box)) {
             const bool marked = index.marked(child);
             const BoxRec &b = child->borderSize.extents;
-            if (!marked && (!child->mapped || b.x1 >= box.x2 || box.x1 >= b.x2 || b.y1 >= box.y2 || box.y1 >= b.y2))
-                continue;
             if (marked) {
                 for (const Change *c : index.leftFrom(child)) {
                     sameSides = false;
@@ -147,9 +154,9 @@ public:
         if (!parent->realized) return;
         // The parent's clipList within area: before (it has not changed
         // yet) and after (what no child covers now).
-        // (The root's clipList can hold thousands of boxes: left alone
-        // where it showed nothing and shows nothing.)
-        const bool showed = pixelsWithin(parent->clipList, area.rec()) > 0;
+        // (The root's clipList is left alone where it showed nothing and
+        // shows nothing.)
+        const bool showed = parentShowed > 0;
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             if (showed) p.oldClip = Region::intersection(parent->clipList, area.rec());
@@ -191,6 +198,21 @@ private:
             for (WindowPtr m : marks_)
                 if (m == pWin) return true;
             return false;
+        }
+        // The first window from child down that is marked, or mapped with
+        // a border box meeting box.
+        WindowPtr nextToVisit(WindowPtr child, const BoxRec &box) const {
+            const auto meets = [&box](WindowPtr w) {
+                const BoxRec &b = w->borderSize.extents;
+                return w->mapped && b.x1 < box.x2 && box.x1 < b.x2 && b.y1 < box.y2 && box.y1 < b.y2;
+            };
+            if (marks_.empty()) {
+                const WindowPtr m0 = few_[0], m1 = few_[1];
+                while (child && child != m0 && child != m1 && !meets(child)) child = child->nextSib;
+                return child;
+            }
+            while (child && !marked(child) && !meets(child)) child = child->nextSib;
+            return child;
         }
         Change *find(WindowPtr pWin) {
             if (changes_.size() > 8) {
