@@ -14,6 +14,7 @@
 #include "cfb/thin_line_writer.h"
 #include "mi/arc_draw.h"
 #include "mi/arc_geometry.h"
+#include "mi/dash_pattern.h"
 #include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
 #include "mi/span_batch.h"
@@ -275,6 +276,17 @@ void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
     eachRow([&](long v, long lo, long hi) { if (v != 0) row(-v, lo, hi); }, false);
 }
 
+// The clip rectangle of a direct target when there is one and it holds
+// the arc's rectangle.
+bool holdsArc(const DirectTarget &target, const xArc &arc, Origin o) {
+    if (REGION_NUM_RECTS(target.clip) != 1) return false;
+    const BoxRec &box = *REGION_RECTS(target.clip);
+    const long x0 = o.x + arc.x, y0 = o.y + arc.y;
+    return x0 >= std::max<long>(box.x1, 0) && y0 >= std::max<long>(box.y1, 0) &&
+           x0 + arc.width < std::min<long>(box.x2, target.raster.width) &&
+           y0 + arc.height < std::min<long>(box.y2, target.raster.height);
+}
+
 // A whole solid ellipse written straight into the frame buffer, each pixel
 // of its quarter with its mirror images (a pixel on an axis once), when
 // the GC's spans would reach the renderer and its clip is one rectangle
@@ -282,13 +294,10 @@ void addEllipseRows(const xArc &arc, Origin o, SpanBatch &out) {
 bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) {
     if (pGC->fillStyle != FillSolid) return false;
     const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
-    if (!target || REGION_NUM_RECTS(target->clip) != 1) return false;
-    const BoxRec &box = *REGION_RECTS(target->clip);
+    if (!target) return false;
     const cfb::Raster &r = target->raster;
     const long W = arc.width, H = arc.height, x0 = o.x + arc.x, y0 = o.y + arc.y;
-    if (x0 < std::max<long>(box.x1, 0) || y0 < std::max<long>(box.y1, 0) ||
-        x0 + W >= std::min<long>(box.x2, r.width) || y0 + H >= std::min<long>(box.y2, r.height))
-        return false;
+    if (!holdsArc(*target, arc, o)) return false;
     thread_local std::vector<QuarterPixel> quarter;
     quarterWalk(W, H, quarter);
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
@@ -304,6 +313,38 @@ bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) 
             if (left != right) pixel(bottom[left]);
         }
     });
+    return true;
+}
+
+// A dashed thin arc's chain written straight into the frame buffer under
+// the same conditions, as drawZeroDashPath lays the dashes along it: one
+// position a pixel, the last pixel left out for CapNotLast, odd dashes in
+// the background pixel for LineDoubleDash.
+bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
+                      const std::vector<PointL> &path) {
+    if (pGC->fillStyle != FillSolid) return false;
+    const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
+    if (!target || !holdsArc(*target, arc, o)) return false;
+    const cfbPrivGCPtr priv = cfb::privOf(pGC);
+    const cfb::PixelOp on = cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_);
+    uint32_t andBits, xorBits;
+    const int offRop = cfb::reduceRasterOp(pGC->alu, pGC->bgPixel, pGC->planemask, &andBits, &xorBits);
+    const cfb::PixelOp off = cfb::PixelOp::reduced(offRop, andBits, xorBits);
+    const bool doubleDash = pGC->lineStyle == LineDoubleDash;
+    const DashPattern dashes(pGC);
+    const std::size_t n = path.size() - (pGC->capStyle == CapNotLast ? 1 : 0);
+    DashPattern::Place at = dashes.solid() ? DashPattern::Place{0, 1L << 62} : dashes.placeAt(0);
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t k = std::min<std::size_t>(n - i, static_cast<std::size_t>(at.left));
+        const bool even = at.index % 2 == 0;
+        if (even || doubleDash)
+            cfb::withPixelOp(even ? on : off, [&](auto pixel) {
+                for (std::size_t j = i; j < i + k; ++j)
+                    pixel(target->raster.row(static_cast<int>(path[j].y))[path[j].x]);
+            });
+        i += k;
+        if (!dashes.solid()) at.index = dashes.next(at.index), at.left = dashes.length(at.index);
+    }
     return true;
 }
 
@@ -346,6 +387,10 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         for (int i = 0; i < narcs; ++i) {
             if (!visible(parcs[i])) continue;
             std::vector<PointL> path = thinArcPath(parcs[i], o);
+            const bool flat = parcs[i].width == 0 || parcs[i].height == 0;
+            if (!path.empty() && !flat && shapePath() == ShapePath::fast &&
+                drawDashedDirect(pDraw, pGC, parcs[i], o, path))
+                continue;
             if (path.size() == 1) path.push_back(path[0]);
             drawZeroDashPath(pDraw, pGC, path);
         }

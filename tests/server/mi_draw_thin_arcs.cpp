@@ -1,8 +1,10 @@
-// Thin arcs handed straight to FillSpans (whole ellipses row by row from
-// their quarter, partial ones as runs of their chain) against the general
-// routine, which collects the same chain in a Coverage: random arcs of
-// every size, sweeps past a full turn and negative, under functions that
-// show overlaps, clipped and not.  EM8_SEED=n reruns one case.
+// Thin arcs drawn the fast ways (straight into the frame buffer, or handed
+// to FillSpans: whole ellipses row by row from their quarter, partial ones
+// as runs of their chain, dashes pixel by pixel) against the general
+// routine, which collects the same chain in a Coverage or dashes it as a
+// thin path: random arcs of every size, sweeps past a full turn and
+// negative, solid and dashed, under functions that show overlaps, clipped
+// and not.  EM8_SEED=n reruns one case.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,6 +22,17 @@ protected:
     void TearDown() override {
         draw::shapePath() = draw::ShapePath::fast;
         DrawingFixture::TearDown();
+    }
+    // Out of line: inlined, gcc 12 misreads the dash list as uninitialised.
+    [[gnu::noinline]] void style(int function, int lineStyle, int cap) {
+        server::GCValues v;
+        v.function = function;
+        v.lineStyle = lineStyle;
+        v.capStyle = cap;
+        v.background = kBack;
+        v.dashes = {3, 1, 2};
+        v.dashOffset = 1;
+        change(GCFunction | GCLineStyle | GCCapStyle | GCBackground | GCDashList | GCDashOffset, v);
     }
     std::vector<uint8_t> drawnBy(draw::ShapePath path, const std::vector<xArc> &arcs) {
         draw::shapePath() = path;
@@ -46,9 +59,9 @@ TEST_F(ThinArcs, FastRoutineDrawsWhatTheGeneralOneDraws) {
             a.angle1 = int16_t(int(rng() % (720 * 64)) - 360 * 64);
             a.angle2 = int16_t(rng() % 2 ? 360 * 64 : int(rng() % (800 * 64)) - 400 * 64);
         }
-        server::GCValues v;
-        v.function = std::array{GXcopy, GXxor, GXor, GXinvert}[seed % 4];
-        change(GCFunction, v);
+        style(std::array{GXcopy, GXxor, GXor, GXinvert}[seed % 4],
+              std::array{LineSolid, LineOnOffDash, LineDoubleDash}[seed / 4 % 3],
+              seed % 7 == 0 ? CapNotLast : CapButt);
         if (seed % 3 == 0) clipTo({{10, 5, 60, 40}, {80, 50, 70, 60}});
         std::vector<uint8_t> fast = drawnBy(draw::ShapePath::fast, arcs);
         std::vector<uint8_t> general = drawnBy(draw::ShapePath::reference, arcs);
