@@ -14,6 +14,7 @@
 // clang-format on
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -42,10 +43,12 @@ public:
     // A request in the big form: the 16-bit length 0, then the real one.
     std::vector<uint8_t> bigRequest(uint8_t opcode, uint8_t data = 0) {
         bytes_.resize((bytes_.size() + 3) & ~size_t{3});
-        std::vector<uint8_t> b{opcode, data, 0, 0};
         const uint32_t words = c_.wire(static_cast<uint32_t>(2 + bytes_.size() / 4));
-        b.insert(b.end(), reinterpret_cast<const uint8_t *>(&words), reinterpret_cast<const uint8_t *>(&words) + 4);
-        b.insert(b.end(), bytes_.begin(), bytes_.end());
+        std::vector<uint8_t> b(8 + bytes_.size());
+        b[0] = opcode;
+        b[1] = data;
+        std::memcpy(b.data() + 4, &words, 4);
+        std::copy(bytes_.begin(), bytes_.end(), b.begin() + 8);
         return b;
     }
 
