@@ -77,11 +77,15 @@ public:
             long rem = rem_;
             const long twoN = twoN_, twoD = twoD_;
             const std::ptrdiff_t major = majorStep_, minor = minorStep_;
+            // The minor step is taken without a branch: on lines of most
+            // slopes it comes at no pattern a predictor could learn.
             for (; n > 0; --n) {
                 op(*p);
                 p += major;
                 rem += twoN;
-                if (rem >= twoD) rem -= twoD, p += minor;
+                const bool carry = rem >= twoD;
+                rem -= carry ? twoD : 0;
+                p += carry ? minor : 0;
             }
             p_ = p, rem_ = rem;
         }

@@ -6,7 +6,6 @@
 #include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
 #include "mi/zero_line.h"
-#include "observe/journal.h"
 
 namespace em8::draw {
 namespace {
@@ -60,15 +59,13 @@ std::optional<DirectLines> DirectLines::forPoints(DrawablePtr pDraw, GCPtr pGC) 
 }
 
 std::optional<DirectLines> DirectLines::forPixels(DrawablePtr pDraw, GCPtr pGC, bool dashes) {
-    if (linePath != LinePath::fast || observe::recording()) return std::nullopt;
-    if (pGC->fillStyle != FillSolid) return std::nullopt;
-    if (!pGC->devPrivates || cfbGCPrivateIndex < 0) return std::nullopt;
+    if (linePath != LinePath::fast || pGC->fillStyle != FillSolid) return std::nullopt;
+    const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
+    if (!target) return std::nullopt;
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
-    if (!priv || !priv->pCompositeClip || !spansReachRenderer(pGC)) return std::nullopt;
     DirectLines d;
-    d.raster_ = cfb::rasterOf(pDraw);
-    if (!d.raster_.bits || d.raster_.bitsPerPixel != 8) return std::nullopt;
-    d.clip_ = priv->pCompositeClip;
+    d.raster_ = target->raster;
+    d.clip_ = target->clip;
     if (REGION_NUM_RECTS(d.clip_) == 1) {
         const BoxRec &box = *REGION_RECTS(d.clip_);
         d.x1_ = std::max<long>(box.x1, 0), d.y1_ = std::max<long>(box.y1, 0);
