@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench_screen.h"
 #include "server/server.h"
 
 namespace em8::bench {
@@ -110,11 +111,7 @@ std::vector<DDXPointRec> scattered() {
 
 int main(int argc, char **argv) {
     using namespace em8::bench;
-    ScreenPtr pScreen = srv::AddScreen({1024, 768, 0});
-    if (!pScreen) {
-        std::fprintf(stderr, "benchmark setup failed: screen\n");
-        return 1;
-    }
+    ScreenPtr pScreen = benchScreen(1024, 768);
     std::vector<DDXPointRec> triangle{{0, 0}, {10, 5}, {3, 10}};
     std::vector<DDXPointRec> complex10{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {5, 2}};
     benchmark::RegisterBenchmark("triangle10", shapes, pScreen, triangle, Convex, EvenOddRule);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_screen.h"
 #include "server/server.h"
 
 namespace em8::bench {
@@ -72,11 +73,7 @@ void polyArc(benchmark::State &state, ScreenPtr pScreen, int lineStyle, int diam
 
 int main(int argc, char **argv) {
     using namespace em8::bench;
-    ScreenPtr pScreen = srv::AddScreen({640, 480, 0});
-    if (!pScreen) {
-        std::fprintf(stderr, "benchmark setup failed: screen\n");
-        return 1;
-    }
+    ScreenPtr pScreen = benchScreen(640, 480);
     struct Case {
         const char *name;
         int lineStyle, diameter, angle1, angle2;

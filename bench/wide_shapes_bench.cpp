@@ -19,6 +19,7 @@
 
 #include "server/mi/draw_work.h"
 #include "server/mi/span_batch.h"
+#include "bench_screen.h"
 #include "server/server.h"
 
 namespace em8::bench {
@@ -129,11 +130,7 @@ void x11perfShapes(benchmark::State &state, ScreenPtr pScreen, int lineWidth, bo
 
 int main(int argc, char **argv) {
     using namespace em8::bench;
-    ScreenPtr pScreen = srv::AddScreen({640, 480, 0});
-    if (!pScreen) {
-        std::fprintf(stderr, "benchmark setup failed: screen\n");
-        return 1;
-    }
+    ScreenPtr pScreen = benchScreen(640, 480);
     for (int side : {80, 160, 320, 640}) {
         int w = side, h = side * 3 / 4;
         std::string size = std::to_string(w) + "x" + std::to_string(h);

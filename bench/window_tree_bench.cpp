@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_screen.h"
 #include "server/server.h"
 
 namespace em8::bench {
@@ -34,14 +35,7 @@ constexpr int kNest = 10;
 enum class Shape { Flat, Nested, Chain };
 
 ScreenPtr screen() {
-    static ScreenPtr pScreen = [] {
-        ScreenPtr s = srv::AddScreen({kWidth, kHeight, 0});
-        if (!s) {
-            std::fprintf(stderr, "benchmark setup failed: screen\n");
-            std::exit(1);
-        }
-        return s;
-    }();
+    static ScreenPtr pScreen = benchScreen(kWidth, kHeight);
     return pScreen;
 }
 
