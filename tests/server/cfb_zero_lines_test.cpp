@@ -129,28 +129,27 @@ TEST_F(ZeroLines, DirectLinesMatchTheGeneralRoutine) {
                     for (int i = rng.range(1, 12); i > 0; --i)
                         segs.push_back({coord(w), coord(h), coord(w), coord(h)});
                     const bool solid = sc.lineStyle == LineSolid;
-                    expectSameAsGeneral(t.pixels, before, [&] {
-                        gc->ops->Polylines(t.drawable, gc, CoordModeOrigin, int(path.size()),
-                                           path.data());
-                    }, solid);
-                    expectSameAsGeneral(t.pixels, before, [&] {
-                        gc->ops->Polylines(t.drawable, gc, CoordModePrevious,
-                                           int(relative.size()), relative.data());
-                    }, solid);
+                    // Points: the path's own listed twice (drawn twice).
+                    std::vector<DDXPointRec> points = path;
+                    points.insert(points.end(), path.begin(), path.end());
+                    struct PointList {
+                        int mode;
+                        const std::vector<DDXPointRec> &line, &dots;
+                    };
+                    for (const PointList &l : {PointList{CoordModeOrigin, path, points},
+                                               PointList{CoordModePrevious, relative, relative}}) {
+                        expectSameAsGeneral(t.pixels, before, [&] {
+                            gc->ops->Polylines(t.drawable, gc, l.mode, int(l.line.size()),
+                                               const_cast<DDXPointRec *>(l.line.data()));
+                        }, solid);
+                        expectSameAsGeneral(t.pixels, before, [&] {
+                            gc->ops->PolyPoint(t.drawable, gc, l.mode, int(l.dots.size()),
+                                               const_cast<DDXPointRec *>(l.dots.data()));
+                        }, true);
+                    }
                     expectSameAsGeneral(t.pixels, before, [&] {
                         gc->ops->PolySegment(t.drawable, gc, int(segs.size()), segs.data());
                     }, solid);
-                    // Points, the path's own listed twice (drawn twice).
-                    std::vector<DDXPointRec> points = path;
-                    points.insert(points.end(), path.begin(), path.end());
-                    expectSameAsGeneral(t.pixels, before, [&] {
-                        gc->ops->PolyPoint(t.drawable, gc, CoordModeOrigin, int(points.size()),
-                                           points.data());
-                    }, true);
-                    expectSameAsGeneral(t.pixels, before, [&] {
-                        gc->ops->PolyPoint(t.drawable, gc, CoordModePrevious,
-                                           int(relative.size()), relative.data());
-                    }, true);
                     server::FreeGC(gc);
                 }
     }
