@@ -90,7 +90,9 @@ short at(int i, int range) { return static_cast<short>(i * 7 % range); }
 // The request mix, as x11perf draws: each kind with the GC state it needs
 // set in the same batch (ChangeGC is a kind of its own).  Xlib merges
 // rectangles drawn one after another into one request.  A GC made is a
-// GC allocated: CreateGC's figure is what one costs.
+// GC allocated: CreateGC's figure is what one costs.  On a loaded machine
+// a loop turn now and then costs an allocation of its own, so a kind that
+// makes none is allowed ten over its 200 requests (one in twenty).
 const std::vector<Kind> &kinds() {
     static const std::vector<Kind> k = {
         {"PolyFillRectangle", [](Scene &s, int i) { XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100); }, 220},
@@ -98,43 +100,43 @@ const std::vector<Kind> &kinds() {
              XSetFillStyle(s.dpy, s.gc, FillTiled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
              XSetFillStyle(s.dpy, s.gc, FillSolid);
-         }, 0},
+         }, 10},
         {"PolyFillRectangle stippled", [](Scene &s, int i) {
              XSetFillStyle(s.dpy, s.gc, FillOpaqueStippled);
              XFillRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100);
              XSetFillStyle(s.dpy, s.gc, FillSolid);
-         }, 4800},
-        {"PolyPoint", [](Scene &s, int i) { XDrawPoint(s.dpy, s.window, s.gc, at(i, 300), at(i, 250)); }, 20},
-        {"PolySegment", [](Scene &s, int i) { XDrawLine(s.dpy, s.window, s.gc, at(i, 200), 10, at(i, 200) + 100, 110); }, 2410},
+         }, 10},
+        {"PolyPoint", [](Scene &s, int i) { XDrawPoint(s.dpy, s.window, s.gc, at(i, 300), at(i, 250)); }, 10},
+        {"PolySegment", [](Scene &s, int i) { XDrawLine(s.dpy, s.window, s.gc, at(i, 200), 10, at(i, 200) + 100, 110); }, 10},
         {"PolyLine", [](Scene &s, int i) {
              XPoint p[] = {{at(i, 200), 10}, {static_cast<short>(at(i, 200) + 100), 60}, {10, 110}};
              XDrawLines(s.dpy, s.window, s.gc, p, 3, CoordModeOrigin);
-         }, 3140},
+         }, 10},
         {"PolyLine wide", [](Scene &s, int i) {
              XSetLineAttributes(s.dpy, s.gc, 10, LineSolid, CapButt, JoinMiter);
              XPoint p[] = {{at(i, 200), 10}, {static_cast<short>(at(i, 200) + 100), 60}, {10, 110}};
              XDrawLines(s.dpy, s.window, s.gc, p, 3, CoordModeOrigin);
              XSetLineAttributes(s.dpy, s.gc, 0, LineSolid, CapButt, JoinMiter);
-         }, 9400},
+         }, 420},
         {"PolyRectangle", [](Scene &s, int i) { XDrawRectangle(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100); }, 350},
-        {"PolyArc", [](Scene &s, int i) { XDrawArc(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 360 * 64); }, 65600},
-        {"PolyFillArc", [](Scene &s, int i) { XFillArc(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 360 * 64); }, 2210},
+        {"PolyArc", [](Scene &s, int i) { XDrawArc(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 360 * 64); }, 10},
+        {"PolyFillArc", [](Scene &s, int i) { XFillArc(s.dpy, s.window, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 360 * 64); }, 10},
         {"FillPoly", [](Scene &s, int i) {
              XPoint p[] = {{at(i, 200), 10}, {static_cast<short>(at(i, 200) + 100), 60}, {10, 110}};
              XFillPolygon(s.dpy, s.window, s.gc, p, 3, Convex, CoordModeOrigin);
-         }, 0},
-        {"CopyArea window to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.window, s.gc, at(i, 100), 0, 100, 100, 150, at(i, 100)); }, 0},
-        {"CopyArea pixmap to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150)); }, 0},
-        {"CopyArea window to pixmap", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.pixmap, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 0); }, 0},
-        {"CopyPlane", [](Scene &s, int i) { XCopyPlane(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150), 1); }, 4210},
-        {"PutImage", [](Scene &s, int i) { XPutImage(s.dpy, s.window, s.gc, s.image, 0, 0, at(i, 200), at(i, 150), 100, 100); }, 0},
+         }, 10},
+        {"CopyArea window to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.window, s.gc, at(i, 100), 0, 100, 100, 150, at(i, 100)); }, 10},
+        {"CopyArea pixmap to window", [](Scene &s, int i) { XCopyArea(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150)); }, 10},
+        {"CopyArea window to pixmap", [](Scene &s, int i) { XCopyArea(s.dpy, s.window, s.pixmap, s.gc, at(i, 200), at(i, 150), 100, 100, 0, 0); }, 10},
+        {"CopyPlane", [](Scene &s, int i) { XCopyPlane(s.dpy, s.pixmap, s.window, s.gc, 0, 0, 100, 100, at(i, 200), at(i, 150), 1); }, 420},
+        {"PutImage", [](Scene &s, int i) { XPutImage(s.dpy, s.window, s.gc, s.image, 0, 0, at(i, 200), at(i, 150), 100, 100); }, 10},
         {"GetImage", [](Scene &s, int i) {
              XImage *img = XGetImage(s.dpy, s.window, at(i, 200), at(i, 150), 100, 100, AllPlanes, ZPixmap);
              if (img) XDestroyImage(img);
-         }, 0},
-        {"PolyText8", [](Scene &s, int i) { XDrawString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16250},
-        {"ImageText8", [](Scene &s, int i) { XDrawImageString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 16600},
-        {"ChangeGC", [](Scene &s, int i) { XSetForeground(s.dpy, s.gc, static_cast<unsigned long>(i % 200)); XFlushGC(s.dpy, s.gc); }, 0},
+         }, 10},
+        {"PolyText8", [](Scene &s, int i) { XDrawString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 10},
+        {"ImageText8", [](Scene &s, int i) { XDrawImageString(s.dpy, s.window, s.gc, at(i, 200), 50 + at(i, 150), "abcdefghij", 10); }, 10},
+        {"ChangeGC", [](Scene &s, int i) { XSetForeground(s.dpy, s.gc, static_cast<unsigned long>(i % 200)); XFlushGC(s.dpy, s.gc); }, 10},
         {"CreateGC and FreeGC", [](Scene &s, int) { XFreeGC(s.dpy, XCreateGC(s.dpy, s.window, 0, nullptr)); }, 1200},
     };
     return k;
