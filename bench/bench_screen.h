@@ -1,5 +1,6 @@
-// The substitute server's screen a benchmark program draws on; a program
-// that cannot have one has nothing to measure and stops.
+// The substitute server's screen a benchmark program draws on, and a
+// pixmap with a GC to draw into; a program that cannot have them has
+// nothing to measure and stops.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +17,25 @@ inline ScreenPtr benchScreen(int width, int height) {
         std::exit(1);
     }
     return pScreen;
+}
+
+struct Drawing {
+    PixmapPtr pixmap = nullptr;
+    GCPtr gc = nullptr;
+};
+
+// A w x h pixmap of depth 8 and a GC on it made with the values that mask
+// names.
+inline Drawing benchDrawing(ScreenPtr pScreen, int w, int h, unsigned long mask,
+                            const server::GCValues &values) {
+    Drawing d;
+    d.pixmap = server::CreatePixmap(pScreen, w, h, 8);
+    if (d.pixmap) d.gc = server::CreateGC(&d.pixmap->drawable, mask, values);
+    if (!d.pixmap || !d.gc) {
+        std::fprintf(stderr, "benchmark setup failed: pixmap or GC\n");
+        std::exit(1);
+    }
+    return d;
 }
 
 }  // namespace em8::bench

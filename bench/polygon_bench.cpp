@@ -17,22 +17,11 @@ namespace {
 
 namespace srv = em8::server;
 
-struct Drawing {
-    PixmapPtr pixmap = nullptr;
-    GCPtr gc = nullptr;
-};
-
 Drawing makeDrawing(ScreenPtr pScreen, int fillRule) {
-    Drawing d;
-    d.pixmap = srv::CreatePixmap(pScreen, 1024, 768, 8);
     srv::GCValues v;
     v.foreground = 5;
     v.fillRule = fillRule;
-    if (d.pixmap) d.gc = srv::CreateGC(&d.pixmap->drawable, GCForeground | GCFillRule, v);
-    if (!d.pixmap || !d.gc) {
-        std::fprintf(stderr, "benchmark setup failed: pixmap or GC\n");
-        std::exit(1);
-    }
+    Drawing d = benchDrawing(pScreen, 1024, 768, GCForeground | GCFillRule, v);
     srv::ValidateGC(&d.pixmap->drawable, d.gc);
     return d;
 }

@@ -18,26 +18,13 @@ namespace srv = em8::server;
 
 constexpr int kSide = 600;
 
-struct Drawing {
-    PixmapPtr pixmap = nullptr;
-    GCPtr gc = nullptr;
-};
-
 Drawing makeDrawing(ScreenPtr pScreen, int lineStyle) {
-    Drawing d;
-    d.pixmap = srv::CreatePixmap(pScreen, kSide, kSide, 8);
     srv::GCValues v;
     v.foreground = 5;
     v.background = 9;
     v.lineStyle = lineStyle;
     v.dashes = {3, 1};
-    if (d.pixmap)
-        d.gc = srv::CreateGC(&d.pixmap->drawable, GCForeground | GCBackground | GCLineStyle | GCDashList, v);
-    if (!d.pixmap || !d.gc) {
-        std::fprintf(stderr, "benchmark setup failed: pixmap or GC\n");
-        std::exit(1);
-    }
-    return d;
+    return benchDrawing(pScreen, kSide, kSide, GCForeground | GCBackground | GCLineStyle | GCDashList, v);
 }
 
 // 100 arcs of the given diameter spread over the pixmap, each from angle1

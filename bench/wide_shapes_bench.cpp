@@ -27,14 +27,7 @@ namespace {
 
 namespace srv = em8::server;
 
-struct Drawing {
-    PixmapPtr pixmap = nullptr;
-    GCPtr gc = nullptr;
-};
-
 Drawing makeDrawing(ScreenPtr pScreen, int w, int h, int lineWidth, int lineStyle, int joinStyle) {
-    Drawing d;
-    d.pixmap = srv::CreatePixmap(pScreen, w, h, 8);
     srv::GCValues v;
     v.foreground = 5;
     v.background = 9;
@@ -43,16 +36,10 @@ Drawing makeDrawing(ScreenPtr pScreen, int w, int h, int lineWidth, int lineStyl
     v.joinStyle = joinStyle;
     v.capStyle = CapRound;
     v.dashes = {1, 1};
-    if (d.pixmap)
-        d.gc = srv::CreateGC(&d.pixmap->drawable,
-                             GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCJoinStyle |
-                                 GCCapStyle | GCDashList,
-                             v);
-    if (!d.pixmap || !d.gc) {
-        std::fprintf(stderr, "benchmark setup failed: pixmap or GC\n");
-        std::exit(1);
-    }
-    return d;
+    return benchDrawing(pScreen, w, h,
+                        GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCJoinStyle |
+                            GCCapStyle | GCDashList,
+                        v);
 }
 
 // Runs the request on the drawing, then reports the drawing routines'
