@@ -9,11 +9,10 @@
 #include "cfb/row_words.h"
 #include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
+#include "mi/shape_path.h"
 
 namespace em8::draw {
 namespace {
-
-GlyphPath glyphPath = GlyphPath::fast;
 
 // Bytes in one row of a glyph's bitmap: rows are padded to 32 bits.
 int glyphRowBytes(int width) {
@@ -191,12 +190,8 @@ void wholeRows(const Cell *first, const Cell *end, int a, int e, int top, int bo
 
 }  // namespace
 
-void setGlyphPath(GlyphPath path) {
-    glyphPath = path;
-}
-
 std::optional<DirectGlyphs> DirectGlyphs::forGC(DrawablePtr pDraw, GCPtr pGC, bool image) {
-    if (glyphPath != GlyphPath::fast || (!image && pGC->fillStyle != FillSolid))
+    if (shapePath() != ShapePath::fast || (!image && pGC->fillStyle != FillSolid))
         return std::nullopt;
     if (pGC->ops->PushPixels != mfbPushPixels) return std::nullopt;
     const std::optional<DirectTarget> target = directTarget(pDraw, pGC);

@@ -18,11 +18,6 @@
 
 namespace em8::draw {
 
-// Which routine draws glyphs: the direct one where it applies, or the
-// general one always.
-enum class GlyphPath { fast, reference };
-void setGlyphPath(GlyphPath path);
-
 // The frame buffer, clip and raster ops of one glyph request.
 class DirectGlyphs {
 public:

@@ -5,12 +5,11 @@
 #include "cfb/cfb_internal.h"
 #include "mi/direct_spans.h"
 #include "mi/draw_budget.h"
+#include "mi/shape_path.h"
 #include "mi/zero_line.h"
 
 namespace em8::draw {
 namespace {
-
-LinePath linePath = LinePath::fast;
 
 // Coordinates the direct routine takes: its error terms stay well inside
 // a long.  Farther ones (only reachable through CoordModePrevious sums)
@@ -45,10 +44,6 @@ void drawDashed(cfb::ThinSegment::Cursor &c, long pos, long n, const DashPattern
 
 }  // namespace
 
-void setLinePath(LinePath path) {
-    linePath = path;
-}
-
 std::optional<DirectLines> DirectLines::forGC(DrawablePtr pDraw, GCPtr pGC, bool dashes) {
     if (pGC->lineWidth != 0) return std::nullopt;
     return forPixels(pDraw, pGC, dashes);
@@ -59,7 +54,7 @@ std::optional<DirectLines> DirectLines::forPoints(DrawablePtr pDraw, GCPtr pGC) 
 }
 
 std::optional<DirectLines> DirectLines::forPixels(DrawablePtr pDraw, GCPtr pGC, bool dashes) {
-    if (linePath != LinePath::fast || pGC->fillStyle != FillSolid) return std::nullopt;
+    if (shapePath() != ShapePath::fast || pGC->fillStyle != FillSolid) return std::nullopt;
     const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
     if (!target) return std::nullopt;
     const cfbPrivGCPtr priv = cfb::privOf(pGC);

@@ -15,11 +15,6 @@
 
 namespace em8::draw {
 
-// Which routine draws thin lines: the direct one where it applies, or the
-// general one always.
-enum class LinePath { fast, reference };
-void setLinePath(LinePath path);
-
 // The frame buffer, clip and raster ops of one thin-line request.
 class DirectLines {
 public:

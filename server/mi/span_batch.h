@@ -10,18 +10,10 @@
 
 #include "mi/draw_budget.h"
 #include "mi/draw_work.h"
+#include "mi/shape_path.h"
 #include "mi/span_emit.h"
 
 namespace em8::draw {
-
-// Which routines draw filled arcs, wide circles and wide lines: the fast
-// ones (straight to FillSpans where the shape allows), or always the
-// general ones they are tested against.
-enum class ShapePath { fast, reference };
-inline ShapePath &shapePath() {
-    static ShapePath path = ShapePath::fast;
-    return path;
-}
 
 class SpanBatch {
 public:

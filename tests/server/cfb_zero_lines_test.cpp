@@ -11,6 +11,7 @@
 
 #include "mi/draw_work.h"
 #include "mi/line_direct.h"
+#include "mi/shape_path.h"
 #include "support/raster_model.h"
 #include "support/server_fixture.h"
 
@@ -47,7 +48,7 @@ class ZeroLines : public ServerFixture {
 protected:
     server::ScreenConfig screenConfig() const override { return {160, 120, 168}; }
     void TearDown() override {
-        draw::setLinePath(draw::LinePath::fast);
+        draw::shapePath() = draw::ShapePath::fast;
         ServerFixture::TearDown();
     }
     PixmapPtr frameBuffer() const { return static_cast<PixmapPtr>(screen->devPrivate); }
@@ -56,11 +57,11 @@ protected:
     // start; checks that the fast one drew without the span slot.
     void expectSameAsGeneral(PixmapPtr target, const Image8 &before,
                              const std::function<void()> &drawing, bool solidLine) {
-        draw::setLinePath(draw::LinePath::reference);
+        draw::shapePath() = draw::ShapePath::reference;
         writePixmap(target, before);
         drawing();
         const Image8 want = readPixmap(target);
-        draw::setLinePath(draw::LinePath::fast);
+        draw::shapePath() = draw::ShapePath::fast;
         writePixmap(target, before);
         draw::resetDrawWork();
         drawing();

@@ -17,6 +17,7 @@
 
 #include "server/font/loaded_font.h"
 #include "server/mi/glyph_direct.h"
+#include "server/mi/shape_path.h"
 #include "support/shape_model.h"
 
 namespace em8::test {
@@ -94,7 +95,7 @@ const std::vector<FontCase> &fontCases() {
 class GlyphDirect : public DrawingFixture {
 protected:
     void TearDown() override {
-        draw::setGlyphPath(draw::GlyphPath::fast);
+        draw::shapePath() = draw::ShapePath::fast;
         if (pixmapGC) server::FreeGC(pixmapGC);
         if (pixmap) server::DestroyPixmap(pixmap);
         if (sibling) server::DestroyWindow(sibling);
@@ -135,9 +136,9 @@ protected:
     }
 
     // Draws the text with the given routine from the patterned start.
-    std::vector<uint8_t> drawn(draw::GlyphPath path, DrawablePtr d, GCPtr g, PixmapPtr target,
+    std::vector<uint8_t> drawn(draw::ShapePath path, DrawablePtr d, GCPtr g, PixmapPtr target,
                                Kind kind, const std::vector<unsigned short> &codes, int x, int y) {
-        draw::setGlyphPath(path);
+        draw::shapePath() = path;
         pattern(target);
         std::string low(codes.begin(), codes.end());
         std::vector<unsigned short> wide = codes;
@@ -225,15 +226,15 @@ TEST_F(GlyphDirect, MatchesTheGeneralRoutine) {
                             if (!clip.empty()) server::SetClipRects(g, 0, 0, clip);
                             server::ValidateGC(d, g);
                             const bool image = kind == Kind::image8 || kind == Kind::image16;
-                            draw::setGlyphPath(draw::GlyphPath::fast);
+                            draw::shapePath() = draw::ShapePath::fast;
                             ASSERT_TRUE(draw::DirectGlyphs::forGC(d, g, image))
                                 << "direct routine refused";
                             std::vector<uint8_t> fast =
-                                drawn(draw::GlyphPath::fast, d, g, onPixmap ? pixmap : nullptr,
+                                drawn(draw::ShapePath::fast, d, g, onPixmap ? pixmap : nullptr,
                                       kind, fc.codes, p.x, p.y);
                             const int fastX = lastX;
                             std::vector<uint8_t> ref =
-                                drawn(draw::GlyphPath::reference, d, g, onPixmap ? pixmap : nullptr,
+                                drawn(draw::ShapePath::reference, d, g, onPixmap ? pixmap : nullptr,
                                       kind, fc.codes, p.x, p.y);
                             ASSERT_TRUE(same(fast, ref, stride))
                                 << fc.name << (onPixmap ? " pixmap" : " window") << " alu " << r.alu
