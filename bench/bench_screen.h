@@ -1,7 +1,10 @@
-// The substitute server's screen a benchmark program draws on, and a
-// pixmap with a GC to draw into; a program that cannot have them has
-// nothing to measure and stops.
+// What a drawing benchmark program stands on: the substitute server's
+// screen, a pixmap with a GC to draw into, and the run of what it
+// registered.  A program that cannot have its screen or pixmap has nothing
+// to measure and stops.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,16 @@ inline Drawing benchDrawing(ScreenPtr pScreen, int w, int h, unsigned long mask,
         std::exit(1);
     }
     return d;
+}
+
+// Runs the benchmarks registered, as Google Benchmark's own main does; 2
+// for arguments it does not know.
+inline int runBenchmarks(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace em8::bench

@@ -115,9 +115,5 @@ int main(int argc, char **argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("random_2M_points", huge, pScreen, scattered, EvenOddRule)
         ->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

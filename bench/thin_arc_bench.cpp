@@ -71,9 +71,5 @@ int main(int argc, char **argv) {
     for (const Case &c : cases)
         benchmark::RegisterBenchmark(c.name, polyArc, pScreen, c.lineStyle, c.diameter, c.angle1, c.angle2)
             ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -155,9 +155,5 @@ int main(int argc, char **argv) {
                                          path)
                 ->Unit(benchmark::kMicrosecond);
         }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
