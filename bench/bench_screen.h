@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "server/server.h"
 
@@ -22,9 +23,21 @@ inline ScreenPtr benchScreen(int width, int height) {
     return pScreen;
 }
 
+// Owns its pixmap and GC: both are freed with it.
 struct Drawing {
     PixmapPtr pixmap = nullptr;
     GCPtr gc = nullptr;
+
+    Drawing() = default;
+    Drawing(Drawing &&other) noexcept
+        : pixmap(std::exchange(other.pixmap, nullptr)), gc(std::exchange(other.gc, nullptr)) {}
+    Drawing(const Drawing &) = delete;
+    Drawing &operator=(const Drawing &) = delete;
+    Drawing &operator=(Drawing &&) = delete;
+    ~Drawing() {
+        if (gc) server::FreeGC(gc);
+        if (pixmap) server::DestroyPixmap(pixmap);
+    }
 };
 
 // A w x h pixmap of depth 8 and a GC on it made with the values that mask

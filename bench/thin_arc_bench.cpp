@@ -51,8 +51,6 @@ void polyArc(benchmark::State &state, ScreenPtr pScreen, int lineStyle, int diam
     // About pi d pixels a whole circle.
     double pixels = 3.14159 * diameter * (angle2 / (360.0 * 64)) * static_cast<double>(a.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * pixels));
-    srv::FreeGC(d.gc);
-    srv::DestroyPixmap(d.pixmap);
 }
 
 }  // namespace
