@@ -59,6 +59,16 @@ run_ctest() {  # DIR LABEL [more ctest arguments]
         summary+=("$label: no ctest summary (exit $rc)")
         total_failed=$((total_failed + 1))
     fi
+    # The names of the failed tests and what GoogleTest said of them, kept
+    # for the summary at the end, where a short excerpt of the log shows it.
+    if [[ $rc -ne 0 ]]; then
+        local names
+        names=$(sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ')
+        [[ -n "$names" ]] && summary+=("$label failed:" "$names")
+        local said
+        said=$(grep -E -A3 ': Failure$|\*\*\*(Timeout|Exception)' "$log" | head -n 40)
+        [[ -n "$said" ]] && summary+=("$said")
+    fi
     return "$rc"
 }
 
