@@ -17,6 +17,7 @@
 #include "mi/arc_geometry.h"
 #include "mi/draw_budget.h"
 #include "mi/span_batch.h"
+#include "mi/wide_arc_band.h"
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
 
@@ -52,35 +53,12 @@ void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
     if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
 }
 
-// False when the outline cannot be drawn this way (see above).
+// The band along the arc and the GC's caps at its ends; false when the
+// band's outline is not simple (see wide_arc_band.h).
 bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
-    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
-    double tightest = std::min(g.rx * g.rx / g.ry, g.ry * g.ry / g.rx);
-    if (h >= tightest) return false;
-    // As many points as keep the chords of the outer curve within a
-    // fiftieth of a pixel.
-    ArcGeometry outer = g;
-    outer.rx += h, outer.ry += h;
-    std::size_t n = arcSamples(outer, 0.02).size();
-    std::vector<PointF> out, in;
-    out.reserve(n);
-    in.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        double t = g.start + g.extent * static_cast<double>(i) / static_cast<double>(n - 1);
-        PointF p = g.at(t);
-        VecF nrm = outwardNormal(g, t);
-        out.push_back({p.x + nrm.x * h, p.y + nrm.y * h});
-        in.push_back({p.x - nrm.x * h, p.y - nrm.y * h});
-    }
-    if (g.full()) {
-        std::reverse(in.begin(), in.end());
-        std::vector<std::vector<PointF>> ring{out, in};
-        scanPolygon(ring, WindingRule, cov);
-        return true;
-    }
-    std::vector<PointF> outline = out;
-    outline.insert(outline.end(), in.rbegin(), in.rend());
-    scanPolygon(outline, WindingRule, cov);
+    if (!bandIsSimple(g, h)) return false;
+    addArcBand(g, h, cov);
+    if (g.full()) return true;
     PointF a = g.at(g.start), b = g.at(g.start + g.extent);
     // Tangents pointing away from the arc at its two ends.
     VecF na = outwardNormal(g, g.start), nb = outwardNormal(g, g.start + g.extent);

@@ -1,0 +1,212 @@
+#include "mi/wide_arc_band.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "mi/draw_budget.h"
+#include "mi/draw_work.h"
+
+namespace em8::draw {
+namespace {
+
+// A point of the curve parallel to the ellipse at signed distance s along
+// its outward normal, and how fast its y changes with the parameter t.
+struct ParallelPoint {
+    double x, y, dydt;
+};
+
+ParallelPoint parallelAt(const ArcGeometry &g, double s, double t) {
+    double c = std::cos(t), sn = std::sin(t);
+    double len = std::sqrt(g.ry * g.ry * c * c + g.rx * g.rx * sn * sn);
+    double fy = g.ry + s * g.rx / len;
+    double dlen = (g.rx * g.rx - g.ry * g.ry) * sn * c / len;
+    double dfy = -s * g.rx * dlen / (len * len);
+    return {g.cx + (g.rx + s * g.ry / len) * c, g.cy - fy * sn, -(dfy * sn + fy * c)};
+}
+
+// A stretch of one parallel curve over which y only falls or only rises
+// with t (the curves are convex: they turn at the tops and bottoms only).
+struct CurvePiece {
+    double s = 0;
+    double ta = 0, tb = 0, ya = 0, yb = 0;
+    double top = 0, bottom = 0;
+    int dir = 0;              // +1 where the outline runs down the screen
+    bool tangentTop = false;  // the top end is the curve's own top
+    double last = NAN;        // the t of the row before's crossing
+};
+
+// The x where the piece crosses row centre yc: Newton steps from the row
+// before's crossing, kept inside a bracket that halves when they stray.
+double crossingX(const ArcGeometry &g, CurvePiece &p, double yc) {
+    bool rising = p.yb > p.ya;
+    double a = p.ta, b = p.tb;
+    double t = std::isnan(p.last) ? p.ta + (p.tb - p.ta) * (yc - p.ya) / (p.yb - p.ya) : p.last;
+    t = std::clamp(t, a, b);
+    ParallelPoint q = parallelAt(g, p.s, t);
+    for (int i = 0; i < 60; ++i) {
+        double err = q.y - yc;
+        if (err == 0) break;
+        ((err < 0) == rising ? a : b) = t;
+        double next = q.dydt != 0 ? t - err / q.dydt : a;
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        double step = next - t;
+        t = next;
+        q = parallelAt(g, p.s, t);
+        if (std::fabs(step) < 1e-9) break;
+    }
+    p.last = t;
+    return q.x;
+}
+
+struct StraightEdge {
+    double x0, y0, x1, y1;  // y0 < y1
+    int dir;
+};
+
+struct Crossing {
+    long column;
+    int dir;
+};
+
+// The outline's edges: at most four monotone pieces of each curve over a
+// turn, and the two normals at the ends of a partial arc.
+class BandOutline {
+public:
+    BandOutline(const ArcGeometry &g, double h) : g_(g) {
+        // A whole ellipse is followed from a top to the same top.
+        double t0 = g.full() ? M_PI / 2 : g.start, t1 = t0 + (g.full() ? 2 * M_PI : g.extent);
+        addCurve(h, t0, t1, g.full());
+        addCurve(-h, t0, t1, g.full());
+        if (!g.full()) {
+            ParallelPoint oa = parallelAt(g, h, t0), ia = parallelAt(g, -h, t0);
+            ParallelPoint ob = parallelAt(g, h, t1), ib = parallelAt(g, -h, t1);
+            addStraight(ob.x, ob.y, ib.x, ib.y);  // out to in at the end
+            addStraight(ia.x, ia.y, oa.x, oa.y);  // in to out at the start
+        }
+    }
+
+    double top() const {
+        double v = INFINITY;
+        for (int i = 0; i < nPieces_; ++i) v = std::min(v, pieces_[i].top);
+        for (int i = 0; i < nStraight_; ++i) v = std::min(v, straight_[i].y0);
+        return v;
+    }
+    double bottom() const {
+        double v = -INFINITY;
+        for (int i = 0; i < nPieces_; ++i) v = std::max(v, pieces_[i].bottom);
+        for (int i = 0; i < nStraight_; ++i) v = std::max(v, straight_[i].y1);
+        return v;
+    }
+    int edges() const { return nPieces_ + nStraight_; }
+
+    // The crossings of row yc, sorted by column, and the column of a pixel
+    // centre on the inner curve's top, which the band leaves out.
+    int crossings(double yc, Crossing *xs, std::optional<long> *hole) {
+        double reach = yc + kOnCentre;
+        int n = 0;
+        *hole = std::nullopt;
+        for (int i = 0; i < nPieces_; ++i) {
+            CurvePiece &p = pieces_[i];
+            if (!(p.top <= reach && p.bottom > reach)) continue;
+            if (p.tangentTop && yc - p.top <= kOnCentre) {
+                // The row touches the curve's top: no crossing.
+                double x = parallelAt(g_, p.s, p.ya < p.yb ? p.ta : p.tb).x;
+                long c = firstColumnFrom(x);
+                if (p.s < 0 && std::fabs(static_cast<double>(c) - x) <= kOnCentre) *hole = c;
+                continue;
+            }
+            xs[n++] = {firstColumnFrom(crossingX(g_, p, yc)), p.dir};
+        }
+        for (int i = 0; i < nStraight_; ++i) {
+            const StraightEdge &e = straight_[i];
+            if (!(e.y0 <= reach && e.y1 > reach)) continue;
+            double x = e.x0 + ((yc - e.y0) * (e.x1 - e.x0)) / (e.y1 - e.y0);
+            xs[n++] = {firstColumnFrom(x), e.dir};
+        }
+        // A dozen at most: sorted by insertion.
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && xs[j].column < xs[j - 1].column; --j) std::swap(xs[j], xs[j - 1]);
+        return n;
+    }
+
+    static constexpr int kMaxEdges = 12;
+
+private:
+    // The curve at offset s over [t0, t1], cut where it turns; the outer
+    // curve is followed with t, the inner one against it.
+    void addCurve(double s, double t0, double t1, bool full) {
+        double ta = t0;
+        for (double k = std::floor((t0 - M_PI / 2) / M_PI) + 1;; k += 1) {
+            double turn = M_PI / 2 + k * M_PI;
+            bool last = !(turn < t1);
+            double tb = last ? t1 : turn;
+            if (tb > ta) addPiece(s, ta, tb, ta != t0 || full, tb != t1 || full);
+            if (last) break;
+            ta = tb;
+        }
+    }
+    void addPiece(double s, double ta, double tb, bool aIsTurn, bool bIsTurn) {
+        CurvePiece p;
+        p.s = s, p.ta = ta, p.tb = tb;
+        p.ya = parallelAt(g_, s, ta).y, p.yb = parallelAt(g_, s, tb).y;
+        if (p.ya == p.yb) return;
+        bool down = p.yb > p.ya;  // with t
+        p.dir = (down == (s > 0)) ? 1 : -1;
+        p.top = std::min(p.ya, p.yb), p.bottom = std::max(p.ya, p.yb);
+        // A turn at the top end is a top of the curve (rather than a bottom).
+        p.tangentTop = down ? aIsTurn : bIsTurn;
+        pieces_[nPieces_++] = p;
+    }
+    void addStraight(double xa, double ya, double xb, double yb) {
+        if (ya == yb) return;
+        if (ya < yb)
+            straight_[nStraight_++] = {xa, ya, xb, yb, 1};
+        else
+            straight_[nStraight_++] = {xb, yb, xa, ya, -1};
+    }
+
+    const ArcGeometry &g_;
+    CurvePiece pieces_[10];
+    StraightEdge straight_[2];
+    int nPieces_ = 0, nStraight_ = 0;
+};
+
+}  // namespace
+
+bool bandIsSimple(const ArcGeometry &g, double h) {
+    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
+    return h < std::min(g.rx * g.rx / g.ry, g.ry * g.ry / g.rx);
+}
+
+void addArcBand(const ArcGeometry &g, double h, Coverage &cov) {
+    if (cov.saturated()) return;
+    const ClipBox &clip = cov.clip();
+    BandOutline outline(g, h);
+    ++drawWork().pieces;
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(outline.top()));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(outline.bottom()));
+    Crossing xs[BandOutline::kMaxEdges];
+    for (long row = firstRow; row < endRow; ++row) {
+        if (!chargeWork(1 + outline.edges())) break;
+        std::optional<long> hole;
+        int n = outline.crossings(static_cast<double>(row), xs, &hole);
+        auto emit = [&](long x1, long x2) {
+            if (hole && *hole >= x1 && *hole < x2) {
+                if (x1 < *hole) cov.addRun(row, x1, *hole);
+                x1 = *hole + 1;
+            }
+            if (x1 < x2) cov.addRun(row, x1, x2);
+        };
+        int winding = 0;
+        long start = 0;
+        for (int i = 0; i < n; ++i) {
+            int before = winding;
+            winding += xs[i].dir;
+            if (before == 0 && winding != 0) start = xs[i].column;
+            if (before != 0 && winding == 0) emit(start, xs[i].column);
+        }
+    }
+}
+
+}  // namespace em8::draw

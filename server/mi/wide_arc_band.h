@@ -1,0 +1,25 @@
+// The band a wide line sweeps along an ellipse: the points e(t) + s n(t),
+// |s| <= h, for t over the arc's sweep, n the outward unit normal at e(t).
+// While h stays below the ellipse's tightest radius of curvature the band
+// is bounded by the two curves parallel to the ellipse at +h and -h and,
+// for a partial arc, by the normals at its two ends.  Each row is scanned
+// from where those curves cross the row's centre, solved for exactly, so a
+// pixel centre a hair inside the band is drawn however close it lies to
+// its edge (chords of the curves would cut such pixels off).
+#pragma once
+
+#include "mi/arc_geometry.h"
+#include "mi/span_emit.h"
+
+namespace em8::draw {
+
+// Whether the band has the simple outline described above.
+bool bandIsSimple(const ArcGeometry &g, double h);
+
+// Adds the band's pixels to cov by the pixel-centre rule (caps are not
+// part of it).  A centre exactly on the top of the outer curve is the
+// band's (it lies below), one on the top of the inner curve is not (the
+// band lies above it).  g must satisfy bandIsSimple.
+void addArcBand(const ArcGeometry &g, double h, Coverage &cov);
+
+}  // namespace em8::draw
