@@ -2,9 +2,11 @@
 // siblings within the area the change reaches.
 #include "dix/clip.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
+#include "dix/sibling_index.h"
 #include "dix/window.h"
 
 namespace em8::server::dix {
@@ -108,10 +110,10 @@ public:
         bool sameSides = !changes.empty();
         bool newEmpty = newShown.empty();
         const BoxRec &box = area.extents();
-        // Most siblings lie elsewhere: passed with a box test in a loop of
-        // its own.
-        for (WindowPtr child = index.nextToVisit(parent->firstChild, box); child && !(oldLeft == 0 && newEmpty);
-             child = index.nextToVisit(child->nextSib, box)) {
+        // Most siblings lie elsewhere: passed eight at a time by the
+        // parent's index of their boxes.
+        index.startVisits(parent, box);
+        for (WindowPtr child = index.nextToVisit(); child && !(oldLeft == 0 && newEmpty); child = index.nextToVisit()) {
             const bool marked = index.marked(child);
             const BoxRec &b = child->borderSize.extents;
             if (marked) {
@@ -199,20 +201,39 @@ private:
                 if (m == pWin) return true;
             return false;
         }
-        // The first window from child down that is marked, or mapped with
-        // a border box meeting box.
-        WindowPtr nextToVisit(WindowPtr child, const BoxRec &box) const {
-            const auto meets = [&box](WindowPtr w) {
-                const BoxRec &b = w->borderSize.extents;
-                return w->mapped && b.x1 < box.x2 && box.x1 < b.x2 && b.y1 < box.y2 && box.y1 < b.y2;
+        // From the top of parent's children: each one that is marked, or
+        // mapped with a border box meeting box, in stacking order.
+        void startVisits(WindowPtr parent, const BoxRec &box) {
+            siblings_ = SiblingIndex::of(parent);
+            box_ = box;
+            markSlots_.clear();
+            nextMark_ = 0;
+            if (!siblings_) return;
+            from_ = siblings_->begin();
+            const auto markAt = [this](WindowPtr m) {
+                if (const std::optional<SiblingIndex::Slot> s = m ? siblings_->slotOf(m) : std::nullopt)
+                    markSlots_.push_back(*s);
             };
-            if (marks_.empty()) {
-                const WindowPtr m0 = few_[0], m1 = few_[1];
-                while (child && child != m0 && child != m1 && !meets(child)) child = child->nextSib;
-                return child;
+            for (WindowPtr m : few_) markAt(m);
+            for (WindowPtr m : marks_) markAt(m);
+            std::sort(markSlots_.begin(), markSlots_.end());
+            markSlots_.erase(std::unique(markSlots_.begin(), markSlots_.end()), markSlots_.end());
+        }
+        WindowPtr nextToVisit() {
+            if (!siblings_) return nullptr;
+            for (;;) {
+                const bool markLeft = nextMark_ < markSlots_.size();
+                const SiblingIndex::Slot limit = markLeft ? markSlots_[nextMark_] : siblings_->end();
+                const SiblingIndex::Slot s = siblings_->nextMeeting(from_, limit, box_);
+                if (s >= siblings_->end()) return nullptr;
+                from_ = s + 1;
+                WindowPtr w = siblings_->at(s);
+                if (markLeft && s == limit) {
+                    ++nextMark_;
+                    return w;
+                }
+                if (w->mapped) return w;
             }
-            while (child && !marked(child) && !meets(child)) child = child->nextSib;
-            return child;
         }
         Change *find(WindowPtr pWin) {
             if (changes_.size() > 8) {
@@ -237,6 +258,11 @@ private:
         std::vector<WindowPtr> marks_;  // when more than two
         WindowPtr few_[2] = {nullptr, nullptr};
         std::unordered_set<WindowPtr> markSet_;
+        const SiblingIndex *siblings_ = nullptr;
+        BoxRec box_{};
+        SiblingIndex::Slot from_ = 0;
+        std::vector<SiblingIndex::Slot> markSlots_;
+        std::size_t nextMark_ = 0;
         std::span<Change> changes_;
         std::unordered_map<WindowPtr, Change *> byWindow_;
     };

@@ -9,6 +9,7 @@
 #include "dix/clip_region.h"
 #include "dix/exposure.h"
 #include "dix/serial.h"
+#include "dix/sibling_index.h"
 #include "observe/journal.h"
 #include "server.h"
 
@@ -104,6 +105,7 @@ void computeGeometry(WindowPtr pWin) {
     const BoxRec outer = makeBox(d.x - bw, d.y - bw, long{d.x} + d.width + bw, long{d.y} + d.height + bw);
     regions::reset(&pWin->winSize, &inside);
     regions::reset(&pWin->borderSize, &outer);
+    SiblingIndex::moved(pWin);
 }
 
 namespace {
@@ -130,6 +132,7 @@ void linkBetween(WindowPtr pWin, WindowPtr parent, WindowPtr prev, WindowPtr nex
     else parent->firstChild = pWin;
     if (next) next->prevSib = pWin;
     else parent->lastChild = pWin;
+    SiblingIndex::linked(pWin);
 }
 
 }  // namespace
@@ -145,6 +148,7 @@ void unlinkWindow(WindowPtr pWin) {
     if (pWin->nextSib) pWin->nextSib->prevSib = pWin->prevSib;
     else parent->lastChild = pWin->prevSib;
     pWin->prevSib = pWin->nextSib = nullptr;
+    SiblingIndex::unlinked(pWin, parent);
 }
 
 void linkOnTop(WindowPtr pWin, WindowPtr parent) { linkBetween(pWin, parent, nullptr, parent->firstChild); }

@@ -1,0 +1,158 @@
+// The packed sibling boxes: slots kept in stacking order, with free slots
+// above the top and below the bottom so that the usual changes (a window
+// created or raised on top, lowered to the bottom, taken out) move nothing;
+// anything else lays the stack out afresh.
+#include "dix/sibling_index.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace em8::server::dix {
+namespace {
+
+struct Place {
+    SiblingIndex *index;
+    SiblingIndex::Slot slot;
+};
+
+struct Registry {
+    std::unordered_map<WindowPtr, SiblingIndex> byParent;
+    std::unordered_map<WindowPtr, Place> places;  // of every linked window
+};
+
+Registry &registry() {
+    static Registry r;
+    return r;
+}
+
+// A free slot's box: meets no box.
+constexpr std::int16_t kNone1 = INT16_MAX, kNone2 = INT16_MIN;
+
+// Eight 16-bit lanes (the compiler's vector extension: SSE2 on x86-64).
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+
+Lanes load(const std::vector<std::int16_t> &v, SiblingIndex::Slot s) {
+    Lanes l;
+    std::memcpy(&l, v.data() + s, sizeof l);
+    return l;
+}
+
+bool any(Lanes m) {
+    std::uint64_t w[2];
+    std::memcpy(w, &m, sizeof w);
+    return (w[0] | w[1]) != 0;
+}
+
+// Lanes from i on.
+Lanes lanesFrom(unsigned i) {
+    Lanes keep{};
+    for (unsigned lane = i; lane < 8; ++lane) keep[lane] = -1;
+    return keep;
+}
+
+}  // namespace
+
+const SiblingIndex *SiblingIndex::of(WindowPtr parent) {
+    const auto &byParent = registry().byParent;
+    const auto it = byParent.find(parent);
+    return it == byParent.end() ? nullptr : &it->second;
+}
+
+std::optional<SiblingIndex::Slot> SiblingIndex::slotOf(WindowPtr child) const {
+    const auto &places = registry().places;
+    const auto it = places.find(child);
+    if (it == places.end() || it->second.index != this) return std::nullopt;
+    return it->second.slot;
+}
+
+void SiblingIndex::linked(WindowPtr pWin) {
+    Registry &r = registry();
+    auto [it, fresh] = r.byParent.try_emplace(pWin->parent, pWin->parent);
+    SiblingIndex &index = it->second;
+    if (fresh) return index.rebuild();
+    const auto slot = [&r](WindowPtr w) { return r.places.at(w).slot; };
+    const WindowPtr prev = pWin->prevSib, next = pWin->nextSib;
+    // Nothing lives above the top or below the bottom.
+    std::optional<Slot> s;
+    if (!prev && next && slot(next) > 0) s = slot(next) - 1;
+    if (prev && !next && slot(prev) + 1 < index.windows_.size()) s = slot(prev) + 1;
+    if (prev && next && slot(next) - slot(prev) > 1) s = slot(next) - 1;
+    if (!s) return index.rebuild();
+    index.place(*s, pWin);
+    ++index.count_;
+    index.begin_ = std::min(index.begin_, *s);
+    index.end_ = std::max(index.end_, *s + 1);
+}
+
+void SiblingIndex::unlinked(WindowPtr pWin, WindowPtr parent) {
+    Registry &r = registry();
+    const auto it = r.places.find(pWin);
+    if (it == r.places.end()) return;
+    SiblingIndex &index = *it->second.index;
+    const Slot s = it->second.slot;
+    r.places.erase(it);
+    index.clear(s);
+    if (--index.count_ == 0) {
+        r.byParent.erase(parent);
+        return;
+    }
+    index.trim();
+    // Free slots within the stack are passed by every scan: not too many.
+    if (index.end_ - index.begin_ > 2 * index.count_ + 64) index.rebuild();
+}
+
+void SiblingIndex::moved(WindowPtr pWin) {
+    auto &places = registry().places;
+    const auto it = places.find(pWin);
+    if (it != places.end()) it->second.index->place(it->second.slot, pWin);
+}
+
+void SiblingIndex::place(Slot s, WindowPtr pWin) {
+    const BoxRec &b = pWin->borderSize.extents;
+    x1_[s] = b.x1, y1_[s] = b.y1, x2_[s] = b.x2, y2_[s] = b.y2;
+    windows_[s] = pWin;
+    registry().places.insert_or_assign(pWin, Place{this, s});
+}
+
+void SiblingIndex::clear(Slot s) {
+    x1_[s] = y1_[s] = kNone1;
+    x2_[s] = y2_[s] = kNone2;
+    windows_[s] = nullptr;
+}
+
+void SiblingIndex::rebuild() {
+    std::size_t n = 0;
+    for (WindowPtr child = parent_->firstChild; child; child = child->nextSib) ++n;
+    const std::size_t room = n / 2 + 8;
+    const std::size_t capacity = (room + n + room + 7) / 8 * 8;
+    for (auto *v : {&x1_, &y1_}) v->assign(capacity, kNone1);
+    for (auto *v : {&x2_, &y2_}) v->assign(capacity, kNone2);
+    windows_.assign(capacity, nullptr);
+    Slot s = begin_ = static_cast<Slot>(room);
+    for (WindowPtr child = parent_->firstChild; child; child = child->nextSib) place(s++, child);
+    end_ = s;
+    count_ = n;
+}
+
+void SiblingIndex::trim() {
+    while (begin_ < end_ && !windows_[begin_]) ++begin_;
+    while (end_ > begin_ && !windows_[end_ - 1]) --end_;
+}
+
+SiblingIndex::Slot SiblingIndex::nextMeeting(Slot from, Slot limit, const BoxRec &box) const {
+    static const Lanes kFrom[8] = {lanesFrom(0), lanesFrom(1), lanesFrom(2), lanesFrom(3),
+                                   lanesFrom(4), lanesFrom(5), lanesFrom(6), lanesFrom(7)};
+    // Free slots fill every group of eight to the end of the storage.
+    Lanes keep = kFrom[from % 8];
+    for (Slot g = from / 8 * 8; g < limit; g += 8, keep = kFrom[0]) {
+        const Lanes m = keep & (load(x1_, g) < box.x2) & (box.x1 < load(x2_, g)) & (load(y1_, g) < box.y2) &
+                        (box.y1 < load(y2_, g));
+        if (!any(m)) continue;
+        for (unsigned lane = 0; lane < 8; ++lane)
+            if (m[lane]) return std::min<Slot>(g + lane, limit);
+    }
+    return limit;
+}
+
+}  // namespace em8::server::dix
