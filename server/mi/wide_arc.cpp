@@ -53,18 +53,64 @@ void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
     if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
 }
 
-// The band along the arc and the GC's caps at its ends; false when the
-// band's outline is not simple (see wide_arc_band.h).
-bool addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
-    if (!bandIsSimple(g, h)) return false;
-    addArcBand(g, h, cov);
-    if (g.full()) return true;
+// Where the line is wider than the ellipse is curved, the inner curve
+// folds over itself and no longer bounds the band.  The outer half of the
+// band is still bounded by the ellipse and the outer curve; the inner half
+// is the union of the quadrilaterals between the inward normals at
+// successive points of the sweep (one whose normals cross between its
+// points fills as two triangles under the winding rule), reaching a hair
+// past the ellipse so that their chords leave no gap against the outer
+// half.  The points include the tops, bottoms and sides on the sweep,
+// where centres tie with the curves.
+void addFoldedBand(const ArcGeometry &g, double h, Coverage &cov) {
+    constexpr double kChordError = 0.005, kOverlap = 2 * kChordError;
+    addArcBand(g, h, 0, cov);
+    double t0 = g.start, t1 = g.start + g.extent;
+    std::vector<PointF> quad(4);
+    auto ends = [&g, h](double t, PointF *out, PointF *in) {
+        PointF p = g.at(t);
+        VecF nrm = outwardNormal(g, t);
+        *out = {p.x + nrm.x * kOverlap, p.y + nrm.y * kOverlap};
+        *in = {p.x - nrm.x * h, p.y - nrm.y * h};
+        // A centre on the inner curve's top is not the band's (it lies
+        // above): lifted a little, the point leaves the centre out.
+        if (std::fabs(std::remainder(t - M_PI / 2, 2 * M_PI)) < 1e-12) in->y -= 1e-6;
+    };
+    PointF out0, in0;
+    ends(t0, &out0, &in0);
+    double nextTurn = (std::floor(t0 / (M_PI / 2)) + 1) * (M_PI / 2);
+    for (double t = t0; t < t1 && !cov.saturated();) {
+        // A step that keeps the chords within kChordError of both curves:
+        // the normal may turn by phi where (radius + h) phi^2 / 8 is that,
+        // and it turns rx ry / len^2 as fast as t goes.
+        double c = std::cos(t), sn = std::sin(t);
+        double len2 = g.rx * g.rx * sn * sn + g.ry * g.ry * c * c;
+        double radius = len2 * std::sqrt(len2) / (g.rx * g.ry);
+        double phi = std::sqrt(8 * kChordError / (radius + h));
+        double next = std::min({t + std::min(phi * len2 / (g.rx * g.ry), 0.5), t1, nextTurn});
+        if (next == nextTurn) nextTurn += M_PI / 2;
+        t = next;
+        PointF out1, in1;
+        ends(t, &out1, &in1);
+        quad[0] = out0, quad[1] = out1, quad[2] = in1, quad[3] = in0;
+        scanPolygon(quad, WindingRule, cov);
+        out0 = out1, in0 = in1;
+    }
+}
+
+// The band along the arc and the GC's caps at its ends.
+void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
+    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
+    if (bandIsSimple(g, h))
+        addArcBand(g, h, -h, cov);
+    else
+        addFoldedBand(g, h, cov);
+    if (g.full()) return;
     PointF a = g.at(g.start), b = g.at(g.start + g.extent);
     // Tangents pointing away from the arc at its two ends.
     VecF na = outwardNormal(g, g.start), nb = outwardNormal(g, g.start + g.extent);
     addCap(a, VecF{-na.y, na.x}, capStyle, h, cov);
     addCap(b, VecF{nb.y, -nb.x}, capStyle, h, cov);
-    return true;
 }
 
 // The lowest and highest value of cos over the sweep [t0, t0 + extent].
@@ -221,23 +267,21 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
             addFlatArc(g, width / 2, pGC->capStyle, cov);
             continue;
         }
-        if (!dashed) addOuterExtremes(g, width / 2, cov);
-        if (!dashed && addArcOutline(g, width / 2, pGC->capStyle, cov)) continue;
+        if (!dashed) {
+            addOuterExtremes(g, width / 2, cov);
+            addArcOutline(g, width / 2, pGC->capStyle, cov);
+            continue;
+        }
         // The chords' error is judged at the outer edge of the line.
         ArcGeometry outer = g;
         outer.rx += width / 2, outer.ry += width / 2;
         std::vector<PointF> path =
             arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
         if (path.empty()) continue;
-        // Round joints fill the outer side of every bend exactly; dashes
-        // keep bevels, which cannot reach past a dash's square end.
-        if (dashed) {
-            // Dashes start where the request's sweep starts.
-            if (g.clockwise) std::reverse(path.begin(), path.end());
-            drawWideDashPath(pDraw, pGC, path, *dashes, JoinBevel, DashAdvance::realLength);
-        }
-        else
-            addWidePath(path, g.full(), width, pGC->capStyle, JoinRound, cov);
+        // Dashes keep bevels, which cannot reach past a dash's square end,
+        // and start where the request's sweep starts.
+        if (g.clockwise) std::reverse(path.begin(), path.end());
+        drawWideDashPath(pDraw, pGC, path, *dashes, JoinBevel, DashAdvance::realLength);
     }
     cov.fill(pDraw, pGC);
 }

@@ -29,6 +29,7 @@ ParallelPoint parallelAt(const ArcGeometry &g, double s, double t) {
 // with t (the curves are convex: they turn at the tops and bottoms only).
 struct CurvePiece {
     double s = 0;
+    bool outer = true;
     double ta = 0, tb = 0, ya = 0, yb = 0;
     double top = 0, bottom = 0;
     int dir = 0;              // +1 where the outline runs down the screen
@@ -73,14 +74,14 @@ struct Crossing {
 // turn, and the two normals at the ends of a partial arc.
 class BandOutline {
 public:
-    BandOutline(const ArcGeometry &g, double h) : g_(g) {
+    BandOutline(const ArcGeometry &g, double outer, double inner) : g_(g) {
         // A whole ellipse is followed from a top to the same top.
         double t0 = g.full() ? M_PI / 2 : g.start, t1 = t0 + (g.full() ? 2 * M_PI : g.extent);
-        addCurve(h, t0, t1, g.full());
-        addCurve(-h, t0, t1, g.full());
+        addCurve(outer, t0, t1, g.full(), true);
+        addCurve(inner, t0, t1, g.full(), false);
         if (!g.full()) {
-            ParallelPoint oa = parallelAt(g, h, t0), ia = parallelAt(g, -h, t0);
-            ParallelPoint ob = parallelAt(g, h, t1), ib = parallelAt(g, -h, t1);
+            ParallelPoint oa = parallelAt(g, outer, t0), ia = parallelAt(g, inner, t0);
+            ParallelPoint ob = parallelAt(g, outer, t1), ib = parallelAt(g, inner, t1);
             addStraight(ob.x, ob.y, ib.x, ib.y);  // out to in at the end
             addStraight(ia.x, ia.y, oa.x, oa.y);  // in to out at the start
         }
@@ -113,7 +114,7 @@ public:
                 // The row touches the curve's top: no crossing.
                 double x = parallelAt(g_, p.s, p.ya < p.yb ? p.ta : p.tb).x;
                 long c = firstColumnFrom(x);
-                if (p.s < 0 && std::fabs(static_cast<double>(c) - x) <= kOnCentre) *hole = c;
+                if (!p.outer && std::fabs(static_cast<double>(c) - x) <= kOnCentre) *hole = c;
                 continue;
             }
             xs[n++] = {firstColumnFrom(crossingX(g_, p, yc)), p.dir};
@@ -135,24 +136,24 @@ public:
 private:
     // The curve at offset s over [t0, t1], cut where it turns; the outer
     // curve is followed with t, the inner one against it.
-    void addCurve(double s, double t0, double t1, bool full) {
+    void addCurve(double s, double t0, double t1, bool full, bool outer) {
         double ta = t0;
         for (double k = std::floor((t0 - M_PI / 2) / M_PI) + 1;; k += 1) {
             double turn = M_PI / 2 + k * M_PI;
             bool last = !(turn < t1);
             double tb = last ? t1 : turn;
-            if (tb > ta) addPiece(s, ta, tb, ta != t0 || full, tb != t1 || full);
+            if (tb > ta) addPiece(s, outer, ta, tb, ta != t0 || full, tb != t1 || full);
             if (last) break;
             ta = tb;
         }
     }
-    void addPiece(double s, double ta, double tb, bool aIsTurn, bool bIsTurn) {
+    void addPiece(double s, bool outer, double ta, double tb, bool aIsTurn, bool bIsTurn) {
         CurvePiece p;
-        p.s = s, p.ta = ta, p.tb = tb;
+        p.s = s, p.outer = outer, p.ta = ta, p.tb = tb;
         p.ya = parallelAt(g_, s, ta).y, p.yb = parallelAt(g_, s, tb).y;
         if (p.ya == p.yb) return;
         bool down = p.yb > p.ya;  // with t
-        p.dir = (down == (s > 0)) ? 1 : -1;
+        p.dir = (down == outer) ? 1 : -1;
         p.top = std::min(p.ya, p.yb), p.bottom = std::max(p.ya, p.yb);
         // A turn at the top end is a top of the curve (rather than a bottom).
         p.tangentTop = down ? aIsTurn : bIsTurn;
@@ -179,10 +180,10 @@ bool bandIsSimple(const ArcGeometry &g, double h) {
     return h < std::min(g.rx * g.rx / g.ry, g.ry * g.ry / g.rx);
 }
 
-void addArcBand(const ArcGeometry &g, double h, Coverage &cov) {
+void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov) {
     if (cov.saturated()) return;
     const ClipBox &clip = cov.clip();
-    BandOutline outline(g, h);
+    BandOutline outline(g, outer, inner);
     ++drawWork().pieces;
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(outline.top()));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(outline.bottom()));

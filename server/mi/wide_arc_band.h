@@ -16,10 +16,11 @@ namespace em8::draw {
 // Whether the band has the simple outline described above.
 bool bandIsSimple(const ArcGeometry &g, double h);
 
-// Adds the band's pixels to cov by the pixel-centre rule (caps are not
-// part of it).  A centre exactly on the top of the outer curve is the
-// band's (it lies below), one on the top of the inner curve is not (the
-// band lies above it).  g must satisfy bandIsSimple.
-void addArcBand(const ArcGeometry &g, double h, Coverage &cov);
+// Adds the pixels of the band between the curves at outer and inner along
+// the outward normal (inner < outer) to cov by the pixel-centre rule (caps
+// are not part of it).  A centre exactly on the top of the inner curve is
+// not the band's (the band lies above it).  The inner curve must not fold:
+// for inner = -h, g must satisfy bandIsSimple.
+void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov);
 
 }  // namespace em8::draw
