@@ -43,12 +43,13 @@ namespace {
 // are exact integers: U = 2u, V = 2v with v upwards, and the curve
 // E(U, V) = H^2 U^2 + W^2 V^2 - W^2 H^2 = 0 for the arc rectangle's width W
 // and height H.  From the top the walk steps along x while the curve is
-// flatter than 45 degrees at the current pixel (H^2 U < W^2 V), taking the
-// diagonal step when the curve passes below the midpoint between the two
-// candidates (a tie steps), then along y, taking the diagonal when the
-// curve passes outside the midpoint.  As real servers draw it, an ellipse
-// of even width leaves its top pixel sideways, and the walk ends along its
-// last row out to the end of the axis.
+// flatter than 45 degrees at the right edge of the current pixel
+// (H^2 (U + 1) < W^2 V), taking the diagonal step when the curve passes
+// below the midpoint between the two candidates (a tie steps), then along
+// y, taking the diagonal when the curve passes outside the midpoint.  As
+// real servers draw it, an ellipse of even width leaves its top pixel
+// sideways whatever the slope, and the walk ends along its last row out to
+// the end of the axis.
 struct QuarterPixel {
     long u, v;  // half-pixel offsets from the centre, v upwards
 };
@@ -65,10 +66,11 @@ void walkQuarter(long W, long H, std::vector<QuarterPixel> &out) {
     bool flat = true;
     out.push_back({u, v});
     for (bool first = true;; first = false) {
-        if (flat && h2 * u >= w2 * v) flat = false;
+        const bool sideways = first && W % 2 == 0;
+        if (flat && !sideways && h2 * (u + 1) >= w2 * v) flat = false;
         if (flat) {
             if (u >= W) break;
-            bool square = (first && W % 2 == 0) || curve(u + 2, v - 1) < 0;
+            bool square = sideways || curve(u + 2, v - 1) < 0;
             u += 2;
             if (!square) v -= 2;
         } else {
