@@ -11,18 +11,37 @@ namespace em8::draw {
 namespace {
 
 // A point of the curve parallel to the ellipse at signed distance s along
-// its outward normal, and how fast its y changes with the parameter t.
+// its outward normal, and how fast it moves with the parameter t.
 struct ParallelPoint {
-    double x, y, dydt;
+    double x, y, dxdt, dydt;
 };
 
-ParallelPoint parallelAt(const ArcGeometry &g, double s, double t) {
-    double c = std::cos(t), sn = std::sin(t);
-    double len = std::sqrt(g.ry * g.ry * c * c + g.rx * g.rx * sn * sn);
-    double fy = g.ry + s * g.rx / len;
-    double dlen = (g.rx * g.rx - g.ry * g.ry) * sn * c / len;
-    double dfy = -s * g.rx * dlen / (len * len);
-    return {g.cx + (g.rx + s * g.ry / len) * c, g.cy - fy * sn, -(dfy * sn + fy * c)};
+struct Angle {
+    double t, c, s;  // the angle, its cosine and sine
+};
+
+Angle angle(double t) {
+    return {t, std::cos(t), std::sin(t)};
+}
+
+// The angle d further on, without calling cos and sin for a short step:
+// their series to the tenth power are exact to the last bit for |d| <= 0.1.
+Angle turned(const Angle &a, double d) {
+    if (!(std::fabs(d) <= 0.1)) return angle(a.t + d);
+    double d2 = d * d;
+    double cd = 1 - d2 * (1. / 2) * (1 - d2 * (1. / 12) * (1 - d2 * (1. / 30) * (1 - d2 * (1. / 56) * (1 - d2 * (1. / 90)))));
+    double sd = d * (1 - d2 * (1. / 6) * (1 - d2 * (1. / 20) * (1 - d2 * (1. / 42) * (1 - d2 * (1. / 72) * (1 - d2 * (1. / 110))))));
+    return {a.t + d, a.c * cd - a.s * sd, a.s * cd + a.c * sd};
+}
+
+ParallelPoint parallelAt(const ArcGeometry &g, double s, const Angle &a) {
+    double c = a.c, sn = a.s;
+    double inv = 1 / std::sqrt(g.ry * g.ry * c * c + g.rx * g.rx * sn * sn);
+    double fx = g.rx + s * g.ry * inv, fy = g.ry + s * g.rx * inv;
+    // d(1 / len) / dt = -(rx^2 - ry^2) sin t cos t / len^3
+    double dinv = -(g.rx * g.rx - g.ry * g.ry) * sn * c * inv * inv * inv;
+    double dfx = s * g.ry * dinv, dfy = s * g.rx * dinv;
+    return {g.cx + fx * c, g.cy - fy * sn, dfx * c - fx * sn, -(dfy * sn + fy * c)};
 }
 
 // A stretch of one parallel curve over which y only falls or only rises
@@ -34,30 +53,51 @@ struct CurvePiece {
     double top = 0, bottom = 0;
     int dir = 0;              // +1 where the outline runs down the screen
     bool tangentTop = false;  // the top end is the curve's own top
-    double last = NAN;        // the t of the row before's crossing
+    bool right = false;       // right of the centre
+    bool started = false;     // last holds the row before's crossing
+    ParallelPoint last{};
+    Angle lastT{};
 };
 
-// The x where the piece crosses row centre yc: Newton steps from the row
-// before's crossing, kept inside a bracket that halves when they stray.
-double crossingX(const ArcGeometry &g, CurvePiece &p, double yc) {
+// The first column at or right of where the piece crosses row centre yc.
+// Newton steps from the row before's crossing, kept inside a bracket that
+// halves when they stray, go on until the column is certain: the next
+// step would move x by far less than x lies from a pixel centre, or by
+// next to nothing.
+long crossingColumn(const ArcGeometry &g, CurvePiece &p, double yc) {
+    if (g.rx == g.ry) {
+        // Curves parallel to a circle are circles.
+        double r = g.rx + p.s, dy = yc - g.cy;
+        double half = std::sqrt(std::max(0.0, r * r - dy * dy));
+        return firstColumnFrom(p.right ? g.cx + half : g.cx - half);
+    }
     bool rising = p.yb > p.ya;
     double a = p.ta, b = p.tb;
-    double t = std::isnan(p.last) ? p.ta + (p.tb - p.ta) * (yc - p.ya) / (p.yb - p.ya) : p.last;
-    t = std::clamp(t, a, b);
-    ParallelPoint q = parallelAt(g, p.s, t);
+    Angle t = p.lastT;
+    ParallelPoint q = p.last;
+    if (!p.started) {
+        t = angle(p.ta + (p.tb - p.ta) * (yc - p.ya) / (p.yb - p.ya));
+        q = parallelAt(g, p.s, t);
+    }
     for (int i = 0; i < 60; ++i) {
         double err = q.y - yc;
         if (err == 0) break;
-        ((err < 0) == rising ? a : b) = t;
-        double next = q.dydt != 0 ? t - err / q.dydt : a;
-        if (!(next > a && next < b)) next = 0.5 * (a + b);
-        double step = next - t;
-        t = next;
+        ((err < 0) == rising ? a : b) = t.t;
+        double next = q.dydt != 0 ? t.t - err / q.dydt : a;
+        bool newton = next > a && next < b;
+        if (!newton) next = 0.5 * (a + b);
+        double step = next - t.t;
+        if (newton && i > 0) {
+            double moves = std::fabs(step * q.dxdt);
+            double frac = std::fabs(q.x - static_cast<double>(static_cast<long>(q.x)));
+            double offCentre = std::min(frac, 1 - frac);
+            if (moves < 1e-12 || (moves < 1e-4 && 8 * moves < offCentre)) break;
+        }
+        t = newton ? turned(t, step) : angle(next);
         q = parallelAt(g, p.s, t);
-        if (std::fabs(step) < 1e-9) break;
     }
-    p.last = t;
-    return q.x;
+    p.started = true, p.last = q, p.lastT = t;
+    return firstColumnFrom(q.x);
 }
 
 struct StraightEdge {
@@ -80,8 +120,8 @@ public:
         addCurve(outer, t0, t1, g.full(), true);
         addCurve(inner, t0, t1, g.full(), false);
         if (!g.full()) {
-            ParallelPoint oa = parallelAt(g, outer, t0), ia = parallelAt(g, inner, t0);
-            ParallelPoint ob = parallelAt(g, outer, t1), ib = parallelAt(g, inner, t1);
+            ParallelPoint oa = parallelAt(g, outer, angle(t0)), ia = parallelAt(g, inner, angle(t0));
+            ParallelPoint ob = parallelAt(g, outer, angle(t1)), ib = parallelAt(g, inner, angle(t1));
             addStraight(ob.x, ob.y, ib.x, ib.y);  // out to in at the end
             addStraight(ia.x, ia.y, oa.x, oa.y);  // in to out at the start
         }
@@ -112,12 +152,12 @@ public:
             if (!(p.top <= reach && p.bottom > reach)) continue;
             if (p.tangentTop && yc - p.top <= kOnCentre) {
                 // The row touches the curve's top: no crossing.
-                double x = parallelAt(g_, p.s, p.ya < p.yb ? p.ta : p.tb).x;
+                double x = parallelAt(g_, p.s, angle(p.ya < p.yb ? p.ta : p.tb)).x;
                 long c = firstColumnFrom(x);
                 if (!p.outer && std::fabs(static_cast<double>(c) - x) <= kOnCentre) *hole = c;
                 continue;
             }
-            xs[n++] = {firstColumnFrom(crossingX(g_, p, yc)), p.dir};
+            xs[n++] = {crossingColumn(g_, p, yc), p.dir};
         }
         for (int i = 0; i < nStraight_; ++i) {
             const StraightEdge &e = straight_[i];
@@ -150,11 +190,12 @@ private:
     void addPiece(double s, bool outer, double ta, double tb, bool aIsTurn, bool bIsTurn) {
         CurvePiece p;
         p.s = s, p.outer = outer, p.ta = ta, p.tb = tb;
-        p.ya = parallelAt(g_, s, ta).y, p.yb = parallelAt(g_, s, tb).y;
+        p.ya = parallelAt(g_, s, angle(ta)).y, p.yb = parallelAt(g_, s, angle(tb)).y;
         if (p.ya == p.yb) return;
         bool down = p.yb > p.ya;  // with t
         p.dir = (down == outer) ? 1 : -1;
         p.top = std::min(p.ya, p.yb), p.bottom = std::max(p.ya, p.yb);
+        p.right = std::cos(0.5 * (ta + tb)) > 0;
         // A turn at the top end is a top of the curve (rather than a bottom).
         p.tangentTop = down ? aIsTurn : bIsTurn;
         pieces_[nPieces_++] = p;
