@@ -3,6 +3,8 @@
 #include "dix/clip.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory_resource>
 #include <unordered_set>
 #include <utility>
 
@@ -205,10 +207,10 @@ private:
         // mapped with a border box meeting box, in stacking order.
         void startVisits(WindowPtr parent, const BoxRec &box) {
             siblings_ = SiblingIndex::of(parent);
-            box_ = box;
             markSlots_.clear();
             nextMark_ = 0;
             if (!siblings_) return;
+            search_.emplace(*siblings_, box);
             from_ = siblings_->begin();
             const auto markAt = [this](WindowPtr m) {
                 if (const std::optional<SiblingIndex::Slot> s = m ? siblings_->slotOf(m) : std::nullopt)
@@ -224,7 +226,7 @@ private:
             for (;;) {
                 const bool markLeft = nextMark_ < markSlots_.size();
                 const SiblingIndex::Slot limit = markLeft ? markSlots_[nextMark_] : siblings_->end();
-                const SiblingIndex::Slot s = siblings_->nextMeeting(from_, limit, box_);
+                const SiblingIndex::Slot s = search_->next(from_, limit);
                 if (s >= siblings_->end()) return nullptr;
                 from_ = s + 1;
                 WindowPtr w = siblings_->at(s);
@@ -254,14 +256,18 @@ private:
         }
 
     private:
-        std::vector<Change *> elsewhere_, left_;
-        std::vector<WindowPtr> marks_;  // when more than two
+        // The lists' usual few entries live here, not on the heap (one
+        // walk a change, and one a sibling with children reclipped).
+        std::byte inPlace_[256];
+        std::pmr::monotonic_buffer_resource arena_{inPlace_, sizeof inPlace_};
+        std::pmr::vector<Change *> elsewhere_{&arena_}, left_{&arena_};
+        std::pmr::vector<WindowPtr> marks_{&arena_};  // when more than two
         WindowPtr few_[2] = {nullptr, nullptr};
         std::unordered_set<WindowPtr> markSet_;
         const SiblingIndex *siblings_ = nullptr;
-        BoxRec box_{};
+        std::optional<SiblingIndex::Search> search_;
         SiblingIndex::Slot from_ = 0;
-        std::vector<SiblingIndex::Slot> markSlots_;
+        std::pmr::vector<SiblingIndex::Slot> markSlots_{&arena_};
         std::size_t nextMark_ = 0;
         std::span<Change> changes_;
         std::unordered_map<WindowPtr, Change *> byWindow_;
@@ -298,7 +304,7 @@ private:
     // nothing there now, nor do its descendants: each loses area.
     void lose(WindowPtr pWin, const Region &area) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
-        const bool clipLost = pixelsWithin(pWin->clipList, area.rec()) > 0;
+        const bool clipLost = meetsWithin(pWin->clipList, area.rec());
         regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
         if (clipLost) regions::subtract(&pWin->clipList, &pWin->clipList, &area.rec());
         if (part) {
@@ -307,7 +313,7 @@ private:
             p.clipLost = clipLost;
         }
         for (WindowPtr child = pWin->firstChild; child; child = child->nextSib)
-            if (child->mapped && pixelsWithin(child->borderClip, area.rec()) > 0) lose(child, area);
+            if (child->mapped && meetsWithin(child->borderClip, area.rec())) lose(child, area);
     }
 
     void remember(WindowPtr pWin) {
@@ -385,7 +391,13 @@ void ClipUpdate::remember(WindowPtr pWin) {
     auto early = early_.find(pWin);
     WindowSnapshot before = early != early_.end() ? std::move(early->second) : snapshotOf(pWin);
     if (early != early_.end()) early_.erase(early);
-    touched_.push_back(Touched{pWin, std::move(before), {}});
+    touch(Touched{pWin, std::move(before), {}});
+}
+
+void ClipUpdate::touch(Touched t) {
+    // Room for what a change usually reaches, at once.
+    if (touched_.empty()) touched_.reserve(32);
+    touched_.push_back(std::move(t));
 }
 
 std::optional<std::size_t> ClipUpdate::rememberPart(WindowPtr pWin) {
@@ -393,7 +405,7 @@ std::optional<std::size_t> ClipUpdate::rememberPart(WindowPtr pWin) {
         remember(pWin);
         return std::nullopt;
     }
-    touched_.push_back(Touched{pWin, std::nullopt, {}});
+    touch(Touched{pWin, std::nullopt, {}});
     return touched_.size() - 1;
 }
 

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -74,7 +73,7 @@ public:
         std::optional<WindowSnapshot> before;
         Part part;
     };
-    const std::deque<Touched> &touched() const { return touched_; }
+    const std::vector<Touched> &touched() const { return touched_; }
     const WindowSnapshot *before(WindowPtr pWin) const;
 
 private:
@@ -97,13 +96,14 @@ private:
     // Index of a new record of the window's in-area change; none when the
     // window is remembered whole.
     std::optional<std::size_t> rememberPart(WindowPtr pWin);
+    void touch(Touched t);
     void recomputeAll(WindowPtr root);
 
     bool wholeSnapshots_;
 
     std::vector<Change> changes_;
     std::unordered_map<WindowPtr, WindowSnapshot> early_;  // taken by changing(), placed when reached
-    std::deque<Touched> touched_;  // never moved as it grows
+    std::vector<Touched> touched_;  // held by index while the steps run
     std::optional<std::size_t> indexOf(WindowPtr pWin) const;
     mutable std::unordered_map<WindowPtr, std::size_t> index_;  // of touched_[0, indexed_)
     mutable std::size_t indexed_ = 0;

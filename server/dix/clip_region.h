@@ -84,9 +84,11 @@ inline long long pixelCount(const RegionRec &reg) {
     return n;
 }
 
-// Pixels of reg within area, counted without building their intersection.
-inline long long pixelsWithin(const RegionRec &reg, const RegionRec &area) {
-    if (!overlaps(reg.extents, area.extents)) return 0;
+// Calls f(pixels) for each overlap of a box of reg with one of area (they
+// never overlap each other) until f returns false.
+template <class F>
+void forEachOverlap(const RegionRec &reg, const RegionRec &area, F f) {
+    if (!overlaps(reg.extents, area.extents)) return;
     const std::span<const BoxRec> within = regions::boxes(&area);
     const std::span<const BoxRec> all = regions::boxes(&reg);
     // Boxes go down the region in bands, so their bottoms never go up:
@@ -94,16 +96,28 @@ inline long long pixelsWithin(const RegionRec &reg, const RegionRec &area) {
     // clipList can hold thousands of boxes).
     const auto first = std::partition_point(all.begin(), all.end(),
                                             [&](const BoxRec &b) { return b.y2 <= area.extents.y1; });
-    long long n = 0;
     for (const BoxRec &b : std::span(first, all.end())) {
         if (b.y1 >= area.extents.y2) break;
         for (const BoxRec &a : within) {
             const long w = long{std::min(a.x2, b.x2)} - std::max(a.x1, b.x1);
             const long h = long{std::min(a.y2, b.y2)} - std::max(a.y1, b.y1);
-            if (w > 0 && h > 0) n += static_cast<long long>(w) * h;
+            if (w > 0 && h > 0 && !f(static_cast<long long>(w) * h)) return;
         }
     }
+}
+
+// Pixels of reg within area, counted without building their intersection.
+inline long long pixelsWithin(const RegionRec &reg, const RegionRec &area) {
+    long long n = 0;
+    forEachOverlap(reg, area, [&n](long long pixels) { return n += pixels, true; });
     return n;
+}
+
+// reg has a pixel within area.
+inline bool meetsWithin(const RegionRec &reg, const RegionRec &area) {
+    bool any = false;
+    forEachOverlap(reg, area, [&any](long long) { return any = true, false; });
+    return any;
 }
 
 // Two regions cover the same pixels.  Equal box lists settle it without

@@ -5,7 +5,6 @@
 #include "dix/sibling_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace em8::server::dix {
@@ -28,28 +27,6 @@ Registry &registry() {
 
 // A free slot's box: meets no box.
 constexpr std::int16_t kNone1 = INT16_MAX, kNone2 = INT16_MIN;
-
-// Eight 16-bit lanes (the compiler's vector extension: SSE2 on x86-64).
-using Lanes = std::int16_t __attribute__((vector_size(16)));
-
-Lanes load(const std::vector<std::int16_t> &v, SiblingIndex::Slot s) {
-    Lanes l;
-    std::memcpy(&l, v.data() + s, sizeof l);
-    return l;
-}
-
-bool any(Lanes m) {
-    std::uint64_t w[2];
-    std::memcpy(w, &m, sizeof w);
-    return (w[0] | w[1]) != 0;
-}
-
-// Lanes from i on.
-Lanes lanesFrom(unsigned i) {
-    Lanes keep{};
-    for (unsigned lane = i; lane < 8; ++lane) keep[lane] = -1;
-    return keep;
-}
 
 }  // namespace
 
@@ -122,6 +99,8 @@ void SiblingIndex::clear(Slot s) {
 }
 
 void SiblingIndex::rebuild() {
+    // Searches load groups of eight slots aligned.
+    static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= sizeof(Lanes));
     std::size_t n = 0;
     for (WindowPtr child = parent_->firstChild; child; child = child->nextSib) ++n;
     const std::size_t room = n / 2 + 8;
@@ -138,21 +117,6 @@ void SiblingIndex::rebuild() {
 void SiblingIndex::trim() {
     while (begin_ < end_ && !windows_[begin_]) ++begin_;
     while (end_ > begin_ && !windows_[end_ - 1]) --end_;
-}
-
-SiblingIndex::Slot SiblingIndex::nextMeeting(Slot from, Slot limit, const BoxRec &box) const {
-    static const Lanes kFrom[8] = {lanesFrom(0), lanesFrom(1), lanesFrom(2), lanesFrom(3),
-                                   lanesFrom(4), lanesFrom(5), lanesFrom(6), lanesFrom(7)};
-    // Free slots fill every group of eight to the end of the storage.
-    Lanes keep = kFrom[from % 8];
-    for (Slot g = from / 8 * 8; g < limit; g += 8, keep = kFrom[0]) {
-        const Lanes m = keep & (load(x1_, g) < box.x2) & (box.x1 < load(x2_, g)) & (load(y1_, g) < box.y2) &
-                        (box.y1 < load(y2_, g));
-        if (!any(m)) continue;
-        for (unsigned lane = 0; lane < 8; ++lane)
-            if (m[lane]) return std::min<Slot>(g + lane, limit);
-    }
-    return limit;
 }
 
 }  // namespace em8::server::dix

@@ -86,8 +86,9 @@ protected:
             break;
         }
         case 9:
-            server::DestroyWindow(w);
+            // Forgotten with its subtree while they still exist.
             std::erase_if(windows, [&](WindowPtr x) { return x != screen->root && inSubtree(x, w); });
+            server::DestroyWindow(w);
             break;
         }
     }
