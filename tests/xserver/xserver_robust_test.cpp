@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <random>
-#include <thread>
 
 #include "support/raw_client.h"
 #include "support/server_process.h"
@@ -129,11 +128,9 @@ TEST_F(XserverRobust, FiftyClientsComingAndGoingLeaveNothingBehind) {
         if (i % 2) XSync(dpy, False);  // half of them leave with requests still unanswered
         XCloseDisplay(dpy);
     }
-    // The last disconnection may still be in the server's queue: a round
-    // trip of the survivor comes after it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XSync(survivor_->display(), False);
-    EXPECT_EQ(survivor_->children(), before);
+    // The last disconnections may still be in the server's queue when the
+    // survivor asks: a loaded machine can hold them back a while.
+    EXPECT_EQ(survivor_->childrenSettlingAt(before), before);
     survivor_->expectIntact();
 }
 

@@ -4,7 +4,9 @@
 
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace em8::test {
 
@@ -51,6 +53,15 @@ int Survivor::children() const {
     XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &n);
     if (kids) XFree(kids);
     return static_cast<int>(n);
+}
+
+int Survivor::childrenSettlingAt(int expected, int ms) const {
+    int n = children();
+    for (int waited = 0; n != expected && waited < ms; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        n = children();
+    }
+    return n;
 }
 
 void ServerWithSurvivor::SetUp() {

@@ -31,6 +31,10 @@ public:
     void expectIntact() const;
     // The root's children.
     int children() const;
+    // The root's children once they are `expected`, or after `ms`
+    // milliseconds: connections closed by other clients end in the server
+    // in its own time.
+    int childrenSettlingAt(int expected, int ms = 5000) const;
     Display *display() const { return dpy_; }
     Window window() const { return window_; }
 
