@@ -242,7 +242,9 @@ TEST_F(XserverHugeFlood, AnotherClientIsServedBetweenRequestsThatRunOut) {
     c.countRequests(kFlood);
     ASSERT_TRUE(em8::test::roundTripOutcome(*other.client, 60000).replied);
     int arrived = 0;
-    while (c.receive(50)) ++arrived;  // those sent with the reply, not those still to come
+    // Those sent with the reply, not those still to come: a request that
+    // runs out takes far longer than this wait, even on a fast machine.
+    while (c.receive(5)) ++arrived;
     EXPECT_LT(arrived, kFlood / 2);
     const em8::test::Outcome o = em8::test::roundTripOutcome(c, 60000);
     ASSERT_TRUE(o.replied);
