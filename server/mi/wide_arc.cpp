@@ -1,14 +1,8 @@
-// Wide arcs.  The outline is the pair of curves half the line width out
-// and in from the ellipse along its normals, followed point by point close
-// enough (a fiftieth of a pixel) to be filled as one polygon; its square
-// ends lie along the normals at the arc's ends, and the GC's round or
-// projecting caps are added there.  A full ellipse is the ring between the
-// two curves.  Where the line is thicker than the ellipse is curved (the
-// inner curve would fold over itself), and for dashed arcs, the centre
-// line is drawn instead as a wide path of short chords (with round
-// joints, or bevelled ones between dashes), which stays within a
-// fiftieth of a pixel of the points within half the width of the curve
-// (bevels: within a few tenths).
+// Wide arcs: the band the line's normals sweep along the ellipse
+// (wide_arc_band.h), with the GC's caps at the ends of a partial arc;
+// whole circles row by row straight into span batches, arcs of a flat
+// ellipse as the stretch of line they cover, dashed arcs dash by dash
+// (wide_arc_dash.h).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -18,19 +12,12 @@
 #include "mi/draw_budget.h"
 #include "mi/span_batch.h"
 #include "mi/wide_arc_band.h"
+#include "mi/wide_arc_dash.h"
 #include "mi/wide_dash.h"
 #include "mi/wide_line.h"
 
 namespace em8::draw {
 namespace {
-
-// The outward normal of the ellipse at parameter t (screen coordinates, y
-// down).
-VecF outwardNormal(const ArcGeometry &g, double t) {
-    double nx = g.ry * std::cos(t), ny = -g.rx * std::sin(t);
-    double len = std::hypot(nx, ny);
-    return {nx / len, ny / len};
-}
 
 // The outer outline's topmost and leftmost points, where they lie on the
 // sweep: a pixel centre exactly there is inside (the line lies below, or
@@ -53,58 +40,10 @@ void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
     if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
 }
 
-// Where the line is wider than the ellipse is curved, the inner curve
-// folds over itself and no longer bounds the band.  The outer half of the
-// band is still bounded by the ellipse and the outer curve; the inner half
-// is the union of the quadrilaterals between the inward normals at
-// successive points of the sweep (one whose normals cross between its
-// points fills as two triangles under the winding rule), reaching a hair
-// past the ellipse so that their chords leave no gap against the outer
-// half.  The points include the tops, bottoms and sides on the sweep,
-// where centres tie with the curves.
-void addFoldedBand(const ArcGeometry &g, double h, Coverage &cov) {
-    constexpr double kChordError = 0.005, kOverlap = 2 * kChordError;
-    addArcBand(g, h, 0, cov);
-    double t0 = g.start, t1 = g.start + g.extent;
-    std::vector<PointF> quad(4);
-    auto ends = [&g, h](double t, PointF *out, PointF *in) {
-        PointF p = g.at(t);
-        VecF nrm = outwardNormal(g, t);
-        *out = {p.x + nrm.x * kOverlap, p.y + nrm.y * kOverlap};
-        *in = {p.x - nrm.x * h, p.y - nrm.y * h};
-        // A centre on the inner curve's top is not the band's (it lies
-        // above): lifted a little, the point leaves the centre out.
-        if (std::fabs(std::remainder(t - M_PI / 2, 2 * M_PI)) < 1e-12) in->y -= 1e-6;
-    };
-    PointF out0, in0;
-    ends(t0, &out0, &in0);
-    double nextTurn = (std::floor(t0 / (M_PI / 2)) + 1) * (M_PI / 2);
-    for (double t = t0; t < t1 && !cov.saturated();) {
-        // A step that keeps the chords within kChordError of both curves:
-        // the normal may turn by phi where (radius + h) phi^2 / 8 is that,
-        // and it turns rx ry / len^2 as fast as t goes.
-        double c = std::cos(t), sn = std::sin(t);
-        double len2 = g.rx * g.rx * sn * sn + g.ry * g.ry * c * c;
-        double radius = len2 * std::sqrt(len2) / (g.rx * g.ry);
-        double phi = std::sqrt(8 * kChordError / (radius + h));
-        double next = std::min({t + std::min(phi * len2 / (g.rx * g.ry), 0.5), t1, nextTurn});
-        if (next == nextTurn) nextTurn += M_PI / 2;
-        t = next;
-        PointF out1, in1;
-        ends(t, &out1, &in1);
-        quad[0] = out0, quad[1] = out1, quad[2] = in1, quad[3] = in0;
-        scanPolygon(quad, WindingRule, cov);
-        out0 = out1, in0 = in1;
-    }
-}
-
 // The band along the arc and the GC's caps at its ends.
 void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
-    if (bandIsSimple(g, h))
-        addArcBand(g, h, -h, cov);
-    else
-        addFoldedBand(g, h, cov);
+    addWideArcBand(g, h, cov);
     if (g.full()) return;
     PointF a = g.at(g.start), b = g.at(g.start + g.extent);
     // Tangents pointing away from the arc at its two ends.
@@ -272,7 +211,11 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
             addArcOutline(g, width / 2, pGC->capStyle, cov);
             continue;
         }
-        // The chords' error is judged at the outer edge of the line.
+        if (g.rx > 0 && g.ry > 0) {
+            drawWideDashedArc(pDraw, pGC, g, *dashes);
+            continue;
+        }
+        // A flat ellipse's dashes as a path along its line.
         ArcGeometry outer = g;
         outer.rx += width / 2, outer.ry += width / 2;
         std::vector<PointF> path =

@@ -6,6 +6,7 @@
 
 #include "mi/draw_budget.h"
 #include "mi/draw_work.h"
+#include "mi/poly_scan.h"
 
 namespace em8::draw {
 namespace {
@@ -214,7 +215,75 @@ private:
     int nPieces_ = 0, nStraight_ = 0;
 };
 
+// Where the line is wider than the ellipse is curved, the inner curve
+// folds over itself and no longer bounds the band.  The outer half of the
+// band is still bounded by the ellipse and the outer curve; the inner half
+// is the union of the quadrilaterals between the inward normals at
+// successive points of the sweep (one whose normals cross between its
+// points fills as two triangles under the winding rule), reaching a hair
+// past the ellipse so that their chords leave no gap against the outer
+// half.  The points include the tops, bottoms and sides on the sweep,
+// where centres tie with the curves.
+void addFoldedBand(const ArcGeometry &g, double h, Coverage &cov) {
+    constexpr double kChordError = 0.005, kOverlap = 2 * kChordError;
+    addArcBand(g, h, 0, cov);
+    double t0 = g.start, t1 = g.start + g.extent;
+    std::vector<PointF> quad(4);
+    auto ends = [&g, h](double t, PointF *out, PointF *in) {
+        PointF p = g.at(t);
+        VecF nrm = outwardNormal(g, t);
+        *out = {p.x + nrm.x * kOverlap, p.y + nrm.y * kOverlap};
+        *in = {p.x - nrm.x * h, p.y - nrm.y * h};
+        // A centre on the inner curve's top is not the band's (it lies
+        // above): lifted a little, the point leaves the centre out.
+        if (std::fabs(std::remainder(t - M_PI / 2, 2 * M_PI)) < 1e-12) in->y -= 1e-6;
+    };
+    PointF out0, in0;
+    ends(t0, &out0, &in0);
+    double nextTurn = (std::floor(t0 / (M_PI / 2)) + 1) * (M_PI / 2);
+    const ClipBox &clip = cov.clip();
+    for (double t = t0; t < t1 && !cov.saturated();) {
+        // A step that keeps the chords within kChordError of both curves:
+        // the normal may turn by phi where (radius + h) phi^2 / 8 is that,
+        // and it turns rx ry / len^2 as fast as t goes.  Where the inner
+        // curve is far from the clip box, only the outer chord needs to be
+        // that close (its error cannot show): the step is longer as long
+        // as the inner points it passes, within the chord of the ellipse
+        // and h times the turn of the normal of in0, miss the clip box.
+        double c = std::cos(t), sn = std::sin(t);
+        double len2 = g.rx * g.rx * sn * sn + g.ry * g.ry * c * c;
+        double radius = len2 * std::sqrt(len2) / (g.rx * g.ry);
+        double turnRate = g.rx * g.ry / len2;
+        double near = std::sqrt(8 * kChordError / (radius + h)) / turnRate;
+        double far = std::min(std::sqrt(8 * kChordError / (radius + kOverlap)) / turnRate, 0.5);
+        double step = std::min(near, 0.5);
+        if (far > step) {
+            PointF a = g.at(t), b = g.at(std::min(t + far, t1));
+            double reach = std::hypot(b.x - a.x, b.y - a.y) + h * far * turnRate * 2 + 2;
+            if (in0.x + reach < static_cast<double>(clip.x1) || in0.x - reach > static_cast<double>(clip.x2) ||
+                in0.y + reach < static_cast<double>(clip.y1) || in0.y - reach > static_cast<double>(clip.y2))
+                step = far;
+        }
+        double next = std::min({t + step, t1, nextTurn});
+        if (next == nextTurn) nextTurn += M_PI / 2;
+        t = next;
+        PointF out1, in1;
+        ends(t, &out1, &in1);
+        quad[0] = out0, quad[1] = out1, quad[2] = in1, quad[3] = in0;
+        scanPolygon(quad, WindingRule, cov);
+        out0 = out1, in0 = in1;
+    }
+}
+
 }  // namespace
+
+// The outward normal of the ellipse at parameter t (screen coordinates, y
+// down).
+VecF outwardNormal(const ArcGeometry &g, double t) {
+    double nx = g.ry * std::cos(t), ny = -g.rx * std::sin(t);
+    double len = std::hypot(nx, ny);
+    return {nx / len, ny / len};
+}
 
 bool bandIsSimple(const ArcGeometry &g, double h) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return false;
@@ -249,6 +318,14 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
             if (before != 0 && winding == 0) emit(start, xs[i].column);
         }
     }
+}
+
+void addWideArcBand(const ArcGeometry &g, double h, Coverage &cov) {
+    if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
+    if (bandIsSimple(g, h))
+        addArcBand(g, h, -h, cov);
+    else
+        addFoldedBand(g, h, cov);
 }
 
 }  // namespace em8::draw

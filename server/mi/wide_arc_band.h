@@ -10,8 +10,20 @@
 
 #include "mi/arc_geometry.h"
 #include "mi/span_emit.h"
+#include "mi/wide_line.h"
 
 namespace em8::draw {
+
+// The outward unit normal of the ellipse at parameter t (screen
+// coordinates, y down).
+VecF outwardNormal(const ArcGeometry &g, double t);
+
+// Adds the band of half-width h along the arc to cov, caps left out: by
+// its two bounding curves where it is simple, else (the inner curve
+// folding over itself where the line is wider than the ellipse is
+// curved) its outer half so and its inner half as the union of the
+// quadrilaterals between successive inward normals.
+void addWideArcBand(const ArcGeometry &g, double h, Coverage &cov);
 
 // Whether the band has the simple outline described above.
 bool bandIsSimple(const ArcGeometry &g, double h);

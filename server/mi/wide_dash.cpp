@@ -17,12 +17,6 @@
 
 namespace em8::draw {
 
-namespace {
-
-// The stretch [t0, t1] of the segment a + d t, 0 <= t <= len, whose
-// cross-sections (the width 2h across the line at t) meet the clip box
-// grown by a pixel: a dash (its caps reaching reach further along) that
-// lies wholly outside it draws nothing.  False when there is none.
 bool visibleRange(PointF a, VecF d, double len, double h, double reach, const ClipBox &clip,
                   double *t0, double *t1) {
     // The clip box cut to the band within h of the line, in the line's own
@@ -56,76 +50,53 @@ bool visibleRange(PointF a, VecF d, double len, double h, double reach, const Cl
     return *t0 <= *t1;
 }
 
-// The pixels of a dashed wide path, each drawn once, in the colour of the
-// last dash along the path that covers it (a cap or join of one dash laid
-// over its neighbour shows, as on a real server).  Each row of the clip
-// box keeps its painted runs sorted and disjoint, so the memory follows
-// the rows painted and what they show, not the number of dashes.
-class DashPaint {
-public:
-    explicit DashPaint(const ClipBox &clip) : clip_(clip) {}
-    const ClipBox &clip() const { return clip_; }
-
-    void paint(const Coverage &piece, bool even) {
-        if (rows_.empty()) rows_.resize(static_cast<std::size_t>(clip_.y2 - clip_.y1));
-        for (const Coverage::Run &r : piece.merged()) {
-            Row &row = rows_[static_cast<std::size_t>(r.y - clip_.y1)];
-            held_ -= static_cast<std::int64_t>(row.size());
-            paintRun(row, {r.x1, r.x2, even});
-            held_ += static_cast<std::int64_t>(row.size());
-        }
-        DrawWork &work = drawWork();
-        work.peakRuns = std::max(work.peakRuns, held_);
+void DashPaint::paint(const Coverage &piece, bool even) {
+    if (rows_.empty()) rows_.resize(static_cast<std::size_t>(clip_.y2 - clip_.y1));
+    for (const Coverage::Run &r : piece.merged()) {
+        Row &row = rows_[static_cast<std::size_t>(r.y - clip_.y1)];
+        held_ -= static_cast<std::int64_t>(row.size());
+        paintRun(row, {r.x1, r.x2, even});
+        held_ += static_cast<std::int64_t>(row.size());
     }
-    void fill(DrawablePtr pDraw, GCPtr pGC) const {
-        Coverage on(clip_), off(clip_);
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            long y = clip_.y1 + static_cast<long>(i);
-            for (const Span &s : rows_[i]) (s.even ? on : off).addRun(y, s.x1, s.x2);
-        }
-        fillDashCoverages(pDraw, pGC, on, off);
+    DrawWork &work = drawWork();
+    work.peakRuns = std::max(work.peakRuns, held_);
+}
+
+void DashPaint::fill(DrawablePtr pDraw, GCPtr pGC) const {
+    Coverage on(clip_), off(clip_);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        long y = clip_.y1 + static_cast<long>(i);
+        for (const Span &s : rows_[i]) (s.even ? on : off).addRun(y, s.x1, s.x2);
     }
+    fillDashCoverages(pDraw, pGC, on, off);
+}
 
-private:
-    struct Span {
-        int x1, x2;
-        bool even;
-    };
-    using Row = std::vector<Span>;
-
-    // Lays s over the row: what it covers takes its colour.
-    static void paintRun(Row &row, Span s) {
-        // The spans from first to last (exclusive) touch or overlap s.
-        auto first = std::lower_bound(row.begin(), row.end(), s.x1,
-                                      [](const Span &a, int x) { return a.x2 < x; });
-        auto last = first;
-        while (last != row.end() && last->x1 <= s.x2) ++last;
-        Span parts[3];
-        int n = 0;
-        if (first != last) {
-            const Span &f = *first, &l = *(last - 1);
-            if (f.x1 < s.x1) {
-                if (f.even == s.even)
-                    s.x1 = f.x1;
-                else
-                    parts[n++] = {f.x1, s.x1, f.even};
-            }
-            if (l.x2 > s.x2 && l.even == s.even) s.x2 = l.x2;
-            parts[n++] = s;
-            if (l.x2 > s.x2) parts[n++] = {s.x2, l.x2, l.even};
-        } else {
-            parts[n++] = s;
+// Lays s over the row: what it covers takes its colour.
+void DashPaint::paintRun(Row &row, Span s) {
+    // The spans from first to last (exclusive) touch or overlap s.
+    auto first = std::lower_bound(row.begin(), row.end(), s.x1,
+                                  [](const Span &a, int x) { return a.x2 < x; });
+    auto last = first;
+    while (last != row.end() && last->x1 <= s.x2) ++last;
+    Span parts[3];
+    int n = 0;
+    if (first != last) {
+        const Span &f = *first, &l = *(last - 1);
+        if (f.x1 < s.x1) {
+            if (f.even == s.even)
+                s.x1 = f.x1;
+            else
+                parts[n++] = {f.x1, s.x1, f.even};
         }
-        auto at = row.erase(first, last);
-        row.insert(at, parts, parts + n);
+        if (l.x2 > s.x2 && l.even == s.even) s.x2 = l.x2;
+        parts[n++] = s;
+        if (l.x2 > s.x2) parts[n++] = {s.x2, l.x2, l.even};
+    } else {
+        parts[n++] = s;
     }
-
-    ClipBox clip_;
-    std::vector<Row> rows_;
-    std::int64_t held_ = 0;  // spans in all rows
-};
-
-}  // namespace
+    auto at = row.erase(first, last);
+    row.insert(at, parts, parts + n);
+}
 
 void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &path,
                       const DashPattern &dashes, int join, DashAdvance advance) {
