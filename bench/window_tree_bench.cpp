@@ -10,7 +10,8 @@
 // Each phase is one benchmark; the counter is the time per window.
 //
 // `em8_bench_window_tree --once SHAPE N` runs every phase once, for
-// instruction counts under callgrind (tools/callgrind.sh).
+// instruction counts under callgrind (tools/callgrind.sh); with `--no-move`
+// after it, every phase but the move (create, map, raise, destroy).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,20 +143,24 @@ BENCHMARK(BM_WindowTree<Shape::Nested, Phase::Destroy>)->Name("nested/destroy")-
 BENCHMARK(BM_WindowTree<Shape::Chain, Phase::Map>)->Name("chain/create+map")->Apply(sizes);
 BENCHMARK(BM_WindowTree<Shape::Chain, Phase::Destroy>)->Name("chain/destroy")->Apply(sizes);
 
+int usage() {
+    std::fprintf(stderr, "usage: --once flat|nested|chain N [--no-move]\n");
+    return 2;
+}
+
 // Every phase once, nothing else: for counting instructions.
-int runOnce(const char *shapeName, const char *count) {
+int runOnce(const char *shapeName, const char *count, bool move) {
     const std::string s = shapeName;
     const Shape shape = s == "flat" ? Shape::Flat : s == "nested" ? Shape::Nested : Shape::Chain;
     const int n = std::atoi(count);
     if (n <= 0 || (s != "flat" && s != "nested" && s != "chain")) {
-        std::fprintf(stderr, "usage: --once flat|nested|chain N\n");
-        return 2;
+        return usage();
     }
     Tree tree(shape, n);
     tree.createAndMap();
     if (shape != Shape::Chain) {
         tree.raiseAll();
-        tree.moveAll();
+        if (move) tree.moveAll();
     }
     tree.destroy();
     return 0;
@@ -165,7 +170,10 @@ int runOnce(const char *shapeName, const char *count) {
 }  // namespace em8::bench
 
 int main(int argc, char **argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--once") == 0) return em8::bench::runOnce(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--once") == 0) {
+        if (argc == 5 && std::strcmp(argv[4], "--no-move") != 0) return em8::bench::usage();
+        return em8::bench::runOnce(argv[2], argv[3], argc == 4);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

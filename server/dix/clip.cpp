@@ -70,7 +70,7 @@ public:
             if (update_ && !child->realized && !(realized && child->mapped) && placeIsCurrent(child)) continue;
             subtree(child, pWin->clipList, realized);
             if (hides(child) && regions::notEmpty(&pWin->clipList))
-                regions::subtract(&pWin->clipList, &pWin->clipList, &child->borderSize);
+                subtractFrom(pWin->clipList, child->borderSize);
         }
     }
 
@@ -166,7 +166,7 @@ public:
             if (showed) p.oldClip = Region::intersection(parent->clipList, area.rec());
             p.newClip = newShown;
         }
-        if (showed) regions::subtract(&parent->clipList, &parent->clipList, &area.rec());
+        if (showed) subtractFrom(parent->clipList, area.rec());
         if (!newShown.empty()) regions::unite(&parent->clipList, &parent->clipList, &newShown.rec());
     }
 
@@ -277,7 +277,7 @@ private:
     // to newPart: its borderClip there, then its children.
     void reclip(WindowPtr pWin, const Region &area, Region oldPart, Region newPart) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
-        if (!oldPart.empty()) regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
+        if (!oldPart.empty()) subtractFrom(pWin->borderClip, area.rec());
         if (!newPart.empty()) regions::unite(&pWin->borderClip, &pWin->borderClip, &newPart.rec());
         Region oldInside = oldPart.empty() ? Region() : Region::intersection(pWin->winSize, oldPart.rec());
         Region newInside = newPart.empty() ? Region() : Region::intersection(pWin->winSize, newPart.rec());
@@ -305,8 +305,8 @@ private:
     void lose(WindowPtr pWin, const Region &area) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
         const bool clipLost = meetsWithin(pWin->clipList, area.rec());
-        regions::subtract(&pWin->borderClip, &pWin->borderClip, &area.rec());
-        if (clipLost) regions::subtract(&pWin->clipList, &pWin->clipList, &area.rec());
+        subtractFrom(pWin->borderClip, area.rec());
+        if (clipLost) subtractFrom(pWin->clipList, area.rec());
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             p.onlyLost = true;

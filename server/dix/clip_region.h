@@ -20,6 +20,13 @@ inline BoxRec makeBox(long x1, long y1, long x2, long y2) {
     return BoxRec{clampCoord(x1), clampCoord(y1), clampCoord(x2), clampCoord(y2)};
 }
 
+// reg less what; a single box is taken out band by band, in place (the
+// clip lists of stacked windows are fragmented).
+inline void subtractFrom(RegionRec &reg, const RegionRec &what) {
+    if (!what.data) regions::subtractBox(&reg, &reg, what.extents);
+    else regions::subtract(&reg, &reg, &what);
+}
+
 // Empty and one-box regions (most of those made here) hold no storage:
 // made, tested and dropped inline, on the representation regions.h keeps.
 class Region {
@@ -39,7 +46,7 @@ public:
 
     Region &intersect(const RegionRec &o) { return regions::intersect(&rec_, &rec_, &o), *this; }
     Region &unite(const RegionRec &o) { return regions::unite(&rec_, &rec_, &o), *this; }
-    Region &subtract(const RegionRec &o) { return regions::subtract(&rec_, &rec_, &o), *this; }
+    Region &subtract(const RegionRec &o) { return subtractFrom(rec_, o), *this; }
     Region &intersect(const Region &o) { return intersect(o.rec_); }
     Region &unite(const Region &o) { return unite(o.rec_); }
     Region &subtract(const Region &o) { return subtract(o.rec_); }

@@ -25,6 +25,10 @@ bool copy(RegionPtr dst, const RegionRec *src);
 bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b);
 bool unite(RegionPtr result, const RegionRec *a, const RegionRec *b);
 bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtrahend);
+// subtract with a one-box subtrahend, the same boxes; for fragmented
+// minuends much cheaper, and in place (no allocation) when result holds
+// storage enough.
+bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box);
 bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds);
 void translate(RegionPtr reg, int dx, int dy);
 void reset(RegionPtr reg, const BoxRec *box);
