@@ -29,8 +29,8 @@ start_server() {
     env -u DISPLAY "$program" "$@" -displayfd 3 3>"$fdfile" >"$work/$name.log" 2>&1 &
     pid=$!
     server_pids+=("$pid")
-    local i
-    for ((i = 0; i < 200; ++i)); do
+    local i  # up to 20 s: a loaded machine's first start can be slow
+    for ((i = 0; i < 400; ++i)); do
         [[ -s $fdfile ]] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
@@ -51,10 +51,11 @@ run() {
     [[ $status -eq 0 ]] || failures+=("$* failed (exit $status)")
 }
 # wait_for_windows N: until the root has N mapped children (a launched
-# client may not have mapped its window when the screen first looks still).
+# client may not have mapped its window when the screen first looks still);
+# up to 20 s, as a client's first start on a fresh machine can be slow.
 wait_for_windows() {
     local i
-    for i in $(seq 100); do
+    for i in $(seq 400); do
         [[ $(xwininfo -root -children 2>/dev/null | grep -c '^ *0x') -ge $1 ]] && return 0
         sleep 0.05
     done
