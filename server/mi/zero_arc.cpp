@@ -72,7 +72,9 @@ void walkQuarter(long W, long H, std::vector<QuarterPixel> &out) {
             if (u >= W) break;
             bool square = sideways || curve(u + 2, v - 1) < 0;
             u += 2;
-            if (!square) v -= 2;
+            // An odd height's last column steps square onto the row
+            // above the axis; its mirror image holds the one below.
+            if (!square && v - 2 >= vEnd) v -= 2;
         } else {
             if (v <= vEnd) break;
             bool square = u >= W || curve(u + 1, v - 2) > 0;
@@ -110,29 +112,37 @@ void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
 }
 
 // Where a partial arc begins on the chain, as the real server draws it.
-// The sweep's start point P (half-pixel offsets, v upwards) is taken to a
-// row or a column of the chain: below the parameter angle of 45 degrees
-// from the horizontal axis the row j with j <= P.v < j + 1, else the column
-// i with i c <= P.u < (i + 1) c, c = (width - 1) / width; a row or column
-// of odd size counts from half a pixel further out.  The arc begins with
-// the pixel of that row or column nearest the top or bottom.  The rule
-// holds for the upper half; the lower half is the upper one turned about
-// the centre.  The end is the start of the sweep run backwards, on the
-// ellipse mirrored top to bottom.
-long quantised(double p, long n, int shift, bool scaled) {
-    double k = scaled && n > 1 ? static_cast<double>(n - 1) / static_cast<double>(n) : 1;
-    long q = static_cast<long>(std::floor(p / k - static_cast<double>((n & 1) * shift)));
-    if ((q - n) % 2 != 0) --q;
-    return q;
+// The rule is stated for a sweep starting in the upper half; the lower half
+// is the upper one turned about the centre, and the end of a sweep is the
+// start of the sweep run backwards, on the ellipse mirrored top to bottom.
+// With X = (width + 1) cos a and Y = height sin a in half pixels, a start
+// below 45 degrees from the horizontal axis (parameter angle) takes the row
+// holding Y (rows span [v, v + 2) of an even height, [v - 1, v + 1) of an
+// odd one) and in it the pixel nearest the vertical axis on the start's
+// side; else the column holding X (spanning towards the vertical axis from
+// the pixel, half a pixel further out for an odd width) and in it the pixel
+// nearest the top.  A start never lies in the quadrant before its own: it
+// moves on to the first pixel of its quadrant, a pixel on an axis belonging
+// to the quadrant that begins there (counter-clockwise).  An end exactly on
+// an axis takes the start's pixel as it is.
+struct SweepEnd {
+    long a;         // angle in 64ths of a degree, [0, 360 * 64)
+    bool mirrored;  // the end of a sweep: the start on the mirrored ellipse
+    bool clamped;   // kept out of the quadrant before its own
+};
+
+// The quadrant (0 to 3 counter-clockwise from the upper right) a pixel
+// belongs to, axes to the quadrant starting there.
+int quadrantOf(PointL p) {
+    if (p.x > 0 && p.y >= 0) return 0;
+    if (p.x <= 0 && p.y > 0) return 1;
+    if (p.x < 0 && p.y <= 0) return 2;
+    return 3;
 }
 
-// The chain pixel a sweep starting at angle a (64ths of a degree) begins
-// with; mirrored: the pixel it ends with, for a sweep ending at a.  The
-// point is taken at the angle itself, exact on the axes, as the real
-// server rounds it.
-std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, long a, bool mirrored) {
+std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, SweepEnd end) {
     constexpr long turn = 360 * 64, quarter = 90 * 64;
-    a = ((a % turn) + turn) % turn;
+    const long a = end.mirrored ? (turn - end.a) % turn : end.a;
     double co, si;
     if (a % quarter == 0) {
         const int k = static_cast<int>(a / quarter);
@@ -142,42 +152,57 @@ std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, l
         const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
         co = std::cos(t), si = std::sin(t);
     }
-    double pu = static_cast<double>(W) * co, pv = static_cast<double>(H) * si;
-    long r = mirrored ? (turn - a) % turn : a;
-    if (mirrored) pv = -pv;
-    const bool turned = r >= 2 * quarter;
-    if (turned) r -= 2 * quarter, pu = -pu, pv = -pv;
+    const bool turned = a >= 2 * quarter;
+    const long r = turned ? a - 2 * quarter : a;
+    const double x = static_cast<double>(W + 1) * co * (turned ? -1 : 1);
+    const double y = static_cast<double>(H) * si * (turned ? -1 : 1);
     // The chain's pixels as the rule sees them: mirrored for the end,
-    // turned for the lower half.
+    // turned for the lower half.  The mirror image of the axis pixel a
+    // quadrant starts with is the one it ends with.
+    auto mirror = [&](const QuarterPixel &p) { return PointL{p.u, end.mirrored ? -p.v : p.v}; };
     auto seen = [&](const QuarterPixel &p) {
-        long u = p.u, v = mirrored ? -p.v : p.v;
-        return turned ? PointL{-u, -v} : PointL{u, v};
+        const PointL m = mirror(p);
+        return turned ? PointL{-m.x, -m.y} : m;
     };
-    const bool rows = r < quarter / 2 || r >= 3 * quarter / 2;
-    const bool right = r <= quarter;
-    const long want = rows ? quantised(pv, H, -1, false)
-                           : (right ? quantised(pu, W, 1, true) : -quantised(-pu, W, 1, true));
-    // The best pixel of the row (on the side's own half, nearest the
-    // vertical axis) or column (nearest the top), and failing any, the
-    // pixel nearest to P.
-    const std::size_t none = chain.size();
+    auto quadrant = [&](const QuarterPixel &p) {
+        const PointL m = mirror(p);
+        return end.mirrored ? (3 - quadrantOf({m.x, -m.y})) : quadrantOf(m);
+    };
+    const bool rows = r < quarter / 2 || r > 3 * quarter / 2;
+    const bool right = r < quarter;
+    auto even = [](double v) { return 2 * static_cast<long>(std::floor(v / 2)); };
+    auto evenUp = [](double v) { return 2 * static_cast<long>(std::ceil(v / 2)); };
+    const long want = rows ? even(y) + (H & 1)
+                           : (right ? even(x) - (W & 1) : evenUp(x) + (W & 1));
+    // The best pixel of the row (on the start's side, nearest the vertical
+    // axis) or column (nearest the top), and failing any, the pixel nearest
+    // to the point.
+    const std::size_t n = chain.size(), none = n;
     std::size_t best = none, nearest = 0;
     bool bestOnSide = false;
     double nearestD = 1e300;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const PointL q = seen(chain[i]);
-        const double du = static_cast<double>(q.x) - pu, dv = static_cast<double>(q.y) - pv;
+        const double du = static_cast<double>(q.x) - x, dv = static_cast<double>(q.y) - y;
         if (du * du + dv * dv < nearestD) nearestD = du * du + dv * dv, nearest = i;
         if (rows ? q.y != want : (q.x != want || q.y <= 0)) continue;
-        const bool onSide = !rows || (right ? q.x > 0 : q.x < 0);
+        const bool onSide = !rows || (right ? q.x >= 0 : q.x <= 0);
         bool better = best == none || (onSide && !bestOnSide);
         if (!better && onSide == bestOnSide) {
             const PointL b = seen(chain[best]);
-            better = rows ? (right ? q.x < b.x : q.x > b.x) : q.y > b.y;
+            better = rows ? std::labs(q.x) < std::labs(b.x) : q.y > b.y;
         }
         if (better) best = i, bestOnSide = onSide;
     }
-    return best != none ? best : nearest;
+    if (best == none) best = nearest;
+    if (!end.clamped) return best;
+    // Counter-clockwise on the rule's ellipse is backwards along the chain
+    // when mirrored.
+    const int own = static_cast<int>(a / quarter);
+    if (quadrant(chain[best]) == (own + 3) % 4)
+        for (std::size_t k = 0; k < n && quadrant(chain[best]) != own; ++k)
+            best = end.mirrored ? (best + n - 1) % n : (best + 1) % n;
+    return best;
 }
 
 // The pixels a sweep meets are one run of the chain (cyclically):
@@ -190,9 +215,13 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     const long turn = 360 * 64, a1 = arc.angle1, a2 = arc.angle2;
     // More than a whole turn is a whole turn from angle1.
     const long sweep = std::min(std::labs(a2), turn), start = a2 < 0 ? a1 - sweep : a1;
-    const std::size_t first = sweepStart(chain, arc.width, arc.height, start, false);
+    auto angle = [&](long v) { return ((v % turn) + turn) % turn; };
+    const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
     if (sweep == turn) return {first, n};
-    const std::size_t last = sweepStart(chain, arc.width, arc.height, start + sweep, true);
+    const long stop = angle(start + sweep);
+    const std::size_t last =
+        stop % (90 * 64) == 0 ? sweepStart(chain, arc.width, arc.height, {stop, false, false})
+                              : sweepStart(chain, arc.width, arc.height, {stop, true, true});
     std::size_t count = (last + n - first) % n + 1;
     // Start and end on neighbouring pixels: all of the ellipse, or none.
     if (sweep > turn / 2 && count < n / 4) count = n;
