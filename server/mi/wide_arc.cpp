@@ -48,8 +48,8 @@ void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) 
     PointF a = g.at(g.start), b = g.at(g.start + g.extent);
     // Tangents pointing away from the arc at its two ends.
     VecF na = outwardNormal(g, g.start), nb = outwardNormal(g, g.start + g.extent);
-    addCap(a, VecF{-na.y, na.x}, capStyle, h, cov);
-    addCap(b, VecF{nb.y, -nb.x}, capStyle, h, cov);
+    addArcCap(a, VecF{-na.y, na.x}, capStyle, h, cov);
+    addArcCap(b, VecF{nb.y, -nb.x}, capStyle, h, cov);
 }
 
 // The lowest and highest value of cos over the sweep [t0, t0 + extent].

@@ -320,6 +320,14 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
     }
 }
 
+void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
+    constexpr double kRoundCapInset = 0.01;
+    if (capStyle == CapRound)
+        scanDisc(p.x, p.y, h - kRoundCapInset, cov);
+    else
+        addCap(p, out, capStyle, h, cov);
+}
+
 void addWideArcBand(const ArcGeometry &g, double h, Coverage &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;
     if (bandIsSimple(g, h))

@@ -18,6 +18,12 @@ namespace em8::draw {
 // coordinates, y down).
 VecF outwardNormal(const ArcGeometry &g, double t);
 
+// The cap at end point p of a wide arc whose line leaves p in direction
+// out, as the real server draws it: a round cap is the disc of radius h
+// less a hundredth, which leaves out centres on its circle and a hair
+// inside it; the others as a wide line's (addCap).
+void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
+
 // Adds the band of half-width h along the arc to cov, caps left out: by
 // its two bounding curves where it is simple, else (the inner curve
 // folding over itself where the line is wider than the ellipse is

@@ -63,9 +63,9 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         addWideArcBand(piece, h, cov);
         if (cur.capStart) {
             VecF v = along(cur.t0);
-            addCap(g.at(cur.t0), VecF{-v.x, -v.y}, dashCap, h, cov);
+            addArcCap(g.at(cur.t0), VecF{-v.x, -v.y}, dashCap, h, cov);
         }
-        if (capEnd) addCap(g.at(t1), along(t1), dashCap, h, cov);
+        if (capEnd) addArcCap(g.at(t1), along(t1), dashCap, h, cov);
         paint.paint(cov, cur.index % 2 == 0);
     };
 
@@ -114,7 +114,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
             });
             if (index < 0 || !drawn(index)) return;
             Coverage cov(clip);
-            addCap(g.at(t), out, cap, h, cov);
+            addArcCap(g.at(t), out, cap, h, cov);
             paint.paint(cov, index % 2 == 0);
         };
         double t0 = paramAt(0), t1 = paramAt(static_cast<double>(n - 1));
