@@ -278,12 +278,26 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
         // implementation's choice: its last pixel may lie outside the
         // window, and the pixels just before its start or after its end may
         // be drawn (on a flat ellipse the real server begins a sweep with
-        // the end of a row run up to two pixels from the end point).
+        // the end of a row run up to two pixels from the end point).  And
+        // the curve may be left bare from an end up to where it leaves the
+        // end's row or column (a pixel either way): the real server begins
+        // a sweep with the pixel of that row nearest the vertical axis, or
+        // the top pixel of that column.
         bool partial = std::fabs(ext) < 2 * M_PI;
         auto nearEnd = [&](double px, double py) {
             return std::hypot(px - curve.front().first, py - curve.front().second) < 2 ||
                    std::hypot(px - curve.back().first, py - curve.back().second) < 2;
         };
+        std::vector<bool> endRun(curve.size(), false);
+        auto markEndRun = [&](int from, int step) {
+            const auto [ex, ey] = curve[std::size_t(from)];
+            for (int i = from; i >= 0 && i <= n; i += step) {
+                auto [px, py] = curve[std::size_t(i)];
+                if (!nearEnd(px, py) && std::fabs(px - ex) >= 1 && std::fabs(py - ey) >= 1) break;
+                endRun[std::size_t(i)] = true;
+            }
+        };
+        if (partial) markEndRun(0, 1), markEndRun(n, -1);
         int far = 0, gaps = 0;
         std::ostringstream where;
         for (int y = 0; y < kWinH; ++y)
@@ -293,9 +307,10 @@ TEST_F(Fills, ThinArcsFollowTheCurveWithoutGaps) {
                 for (auto [px, py] : curve) best = std::min(best, std::hypot(px - x, py - y));
                 far += best > 1.0 && !(partial && nearEnd(x, y));
             }
-        for (auto [px, py] : curve) {
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            auto [px, py] = curve[i];
             long x = std::lround(px), y = std::lround(py);
-            if (!drawn.inside(x, y) || (partial && nearEnd(px, py))) continue;
+            if (!drawn.inside(x, y) || endRun[i]) continue;
             bool near = false;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) near |= drawn.get(x + dx, y + dy);
