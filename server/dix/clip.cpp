@@ -60,8 +60,8 @@ public:
             clearClips(pWin);
         } else {
             pWin->realized = pWin->viewable = 1;
-            regions::intersect(&pWin->borderClip, &pWin->borderSize, &available);
-            regions::intersect(&pWin->clipList, &pWin->winSize, &pWin->borderClip);
+            intersectInto(pWin->borderClip, pWin->borderSize, available);
+            intersectInto(pWin->clipList, pWin->winSize, pWin->borderClip);
         }
         // The clipList, what the inside shows, less each child in turn: what
         // the next child can show.
@@ -292,7 +292,7 @@ private:
             return;
         }
         // No children: the clipList is the inside of the borderClip.
-        regions::intersect(&pWin->clipList, &pWin->winSize, &pWin->borderClip);
+        intersectInto(pWin->clipList, pWin->winSize, pWin->borderClip);
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             p.oldClip = std::move(oldInside);

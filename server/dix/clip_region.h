@@ -27,6 +27,13 @@ inline void subtractFrom(RegionRec &reg, const RegionRec &what) {
     else regions::subtract(&reg, &reg, &what);
 }
 
+// result := a ∩ b; a single box on either side is cut out band by band.
+inline void intersectInto(RegionRec &result, const RegionRec &a, const RegionRec &b) {
+    if (!a.data) regions::intersectBox(&result, &b, a.extents);
+    else if (!b.data) regions::intersectBox(&result, &a, b.extents);
+    else regions::intersect(&result, &a, &b);
+}
+
 // Empty and one-box regions (most of those made here) hold no storage:
 // made, tested and dropped inline, on the representation regions.h keeps.
 class Region {
@@ -44,7 +51,7 @@ public:
         if (rec_.data && rec_.data->size) regions::uninit(&rec_);
     }
 
-    Region &intersect(const RegionRec &o) { return regions::intersect(&rec_, &rec_, &o), *this; }
+    Region &intersect(const RegionRec &o) { return intersectInto(rec_, rec_, o), *this; }
     Region &unite(const RegionRec &o) { return regions::unite(&rec_, &rec_, &o), *this; }
     Region &subtract(const RegionRec &o) { return subtractFrom(rec_, o), *this; }
     Region &intersect(const Region &o) { return intersect(o.rec_); }
@@ -54,7 +61,7 @@ public:
     // a ∩ b without copying either first.
     static Region intersection(const RegionRec &a, const RegionRec &b) {
         Region r;
-        regions::intersect(&r.rec_, &a, &b);
+        intersectInto(r.rec_, a, b);
         return r;
     }
 

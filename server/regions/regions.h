@@ -29,6 +29,8 @@ bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtr
 // minuends much cheaper, and in place (no allocation) when result holds
 // storage enough.
 bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box);
+// intersect with one box, likewise.
+bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box);
 bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds);
 void translate(RegionPtr reg, int dx, int dy);
 void reset(RegionPtr reg, const BoxRec *box);

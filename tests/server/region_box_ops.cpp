@@ -1,8 +1,8 @@
-// A region less one box against pixman's general subtraction: random
-// fragmented regions (unions and differences of random boxes) less random
-// boxes, into the minuend itself, into another region with storage, and
-// into an empty one.  The boxes, their order and the extents must be the
-// same, and so must the representation of one box and of none.
+// A region less one box, and within one box, against pixman's general
+// operations: random fragmented regions (unions and differences of random
+// boxes) and random boxes, into the region itself, into another region with
+// storage, and into an empty one.  The boxes, their order and the extents
+// must be the same, and so must the representation of one box and of none.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -65,43 +65,55 @@ bool same(const RegionRec &a, const RegionRec &b) {
     return true;
 }
 
-// The general subtraction into a copy of what dst holds, against subtractBox
-// into dst (an empty result keeps a corner that depends on dst).
-void expectSame(RegionRec *dst, RegionRec *minuend, const BoxRec &box, const std::string &what) {
-    const bool inPlace = dst == minuend;
+using BoxOp = bool (*)(RegionPtr, const RegionRec *, const BoxRec &);
+using GeneralOp = bool (*)(RegionPtr, const RegionRec *, const RegionRec *);
+
+// The general operation into a copy of what dst holds, against the box
+// operation into dst (an empty result keeps a corner that depends on dst).
+void expectSame(BoxOp op, GeneralOp general, RegionRec *dst, RegionRec *reg, const BoxRec &box,
+                const std::string &what) {
+    const bool inPlace = dst == reg;
     RegionRec expected;
     regions::initEmpty(&expected);
     ASSERT_TRUE(regions::copy(&expected, dst));
     RegionRec source;
     regions::initEmpty(&source);
-    ASSERT_TRUE(regions::copy(&source, minuend));
+    ASSERT_TRUE(regions::copy(&source, reg));
     RegionRec boxRegion;
     regions::init(&boxRegion, &box);
-    ASSERT_TRUE(regions::subtract(&expected, inPlace ? &expected : &source, &boxRegion));
-    ASSERT_TRUE(regions::subtractBox(dst, minuend, box));
+    ASSERT_TRUE(general(&expected, inPlace ? &expected : &source, &boxRegion));
+    ASSERT_TRUE(op(dst, reg, box));
     EXPECT_TRUE(same(*dst, expected)) << what << "\nexpected " << describe(expected) << "\ngot " << describe(*dst);
     regions::uninit(&expected);
     regions::uninit(&source);
 }
 
-TEST(RegionBoxSubtract, SameBoxesAsTheGeneralSubtraction) {
+void expectSameAsGeneral(BoxOp op, GeneralOp general, const char *name) {
     Rng rng(7);
     for (int round = 0; round < 20000 && !::testing::Test::HasFailure(); ++round) {
-        RegionRec minuend = randomRegion(rng);
+        RegionRec reg = randomRegion(rng);
         const BoxRec box = rng.box(40);
-        const std::string what = describe(minuend) + " less [" + std::to_string(box.x1) + "," +
+        const std::string what = describe(reg) + " " + name + " [" + std::to_string(box.x1) + "," +
                                  std::to_string(box.y1) + "-" + std::to_string(box.x2) + "," +
                                  std::to_string(box.y2) + ")";
         // Into an empty region, into one with storage of its own, and into
-        // the minuend itself.
+        // the region itself.
         RegionRec fresh;
         regions::initEmpty(&fresh);
-        expectSame(&fresh, &minuend, box, what + " into an empty region");
+        expectSame(op, general, &fresh, &reg, box, what + " into an empty region");
         RegionRec other = randomRegion(rng);
-        expectSame(&other, &minuend, box, what + " into another");
-        expectSame(&minuend, &minuend, box, what + " in place");
-        for (RegionRec *r : {&minuend, &fresh, &other}) regions::uninit(r);
+        expectSame(op, general, &other, &reg, box, what + " into another");
+        expectSame(op, general, &reg, &reg, box, what + " in place");
+        for (RegionRec *r : {&reg, &fresh, &other}) regions::uninit(r);
     }
+}
+
+TEST(RegionBoxOps, LessABoxGivesTheBoxesOfTheGeneralSubtraction) {
+    expectSameAsGeneral(regions::subtractBox, regions::subtract, "less");
+}
+
+TEST(RegionBoxOps, WithinABoxGivesTheBoxesOfTheGeneralIntersection) {
+    expectSameAsGeneral(regions::intersectBox, regions::intersect, "within");
 }
 
 }  // namespace

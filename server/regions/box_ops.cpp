@@ -1,0 +1,203 @@
+// A region less one box, or within one box, band by band.  Less: the bands
+// the box misses are copied as they are, those it crosses split at its top
+// and bottom and lose its columns; within: the bands it crosses keep the
+// columns' parts inside it.  A band left like the one above it joins it, so
+// that the boxes are those the general operations give (the banded form is
+// unique).  Without the general operations' set-up, for the fragmented clip
+// lists of stacked windows, in storage the result already has when it has
+// room.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "regions.h"
+
+namespace em8::regions {
+namespace {
+
+// The result's boxes, kept from call to call.
+std::vector<BoxRec> &scratch() {
+    static std::vector<BoxRec> boxes;
+    return boxes;
+}
+
+// Appends bands, joining each to the band before when that one ends where
+// it starts with the same columns.
+class BandWriter {
+public:
+    // Room for at most `most` boxes.
+    BandWriter(std::vector<BoxRec> &storage, std::size_t most) {
+        if (storage.size() < most) storage.resize(most);
+        out_ = storage.data();
+    }
+
+    // A band as it is.
+    void copy(std::span<const BoxRec> band) {
+        std::copy(band.begin(), band.end(), out_ + count_);
+        added(band.size());
+    }
+    // The band's columns over [y1, y2).
+    void band(int16_t y1, int16_t y2, std::span<const BoxRec> columns) {
+        BoxRec *o = out_ + count_;
+        for (const BoxRec &c : columns) *o++ = BoxRec{c.x1, y1, c.x2, y2};
+        added(columns.size());
+    }
+    // The band's columns over [y1, y2) less cut's.
+    void cut(int16_t y1, int16_t y2, std::span<const BoxRec> columns, const BoxRec &cut) {
+        BoxRec *o = out_ + count_;
+        for (const BoxRec &c : columns) {
+            if (c.x2 <= cut.x1 || c.x1 >= cut.x2) {
+                *o++ = BoxRec{c.x1, y1, c.x2, y2};
+                continue;
+            }
+            if (c.x1 < cut.x1) *o++ = BoxRec{c.x1, y1, cut.x1, y2};
+            if (c.x2 > cut.x2) *o++ = BoxRec{cut.x2, y1, c.x2, y2};
+        }
+        added(static_cast<std::size_t>(o - (out_ + count_)));
+    }
+    // The band's columns over [y1, y2) within [x1, x2).
+    void within(int16_t y1, int16_t y2, std::span<const BoxRec> columns, int16_t x1, int16_t x2) {
+        BoxRec *o = out_ + count_;
+        for (const BoxRec &c : columns)
+            if (c.x1 < x2 && x1 < c.x2) *o++ = BoxRec{std::max(c.x1, x1), y1, std::min(c.x2, x2), y2};
+        added(static_cast<std::size_t>(o - (out_ + count_)));
+    }
+    std::span<const BoxRec> boxes() const { return {out_, count_}; }
+
+private:
+    void added(std::size_t n) {
+        const std::size_t start = count_;
+        count_ += n;
+        if (n == 0 || lastStart_ + n != start || !sameColumns(out_ + lastStart_, out_ + start, n)) {
+            lastStart_ = start;
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i) out_[lastStart_ + i].y2 = out_[start + i].y2;
+        count_ = start;
+    }
+    // prev, n boxes, ends where cur starts with the same columns.
+    static bool sameColumns(const BoxRec *prev, const BoxRec *cur, std::size_t n) {
+        if (prev->y2 != cur->y1) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (prev[i].x1 != cur[i].x1 || prev[i].x2 != cur[i].x2) return false;
+        return true;
+    }
+
+    BoxRec *out_;
+    std::size_t count_ = 0;
+    std::size_t lastStart_ = SIZE_MAX / 2;  // no band yet
+};
+
+// Out of memory: an empty region, as the general operations leave it.
+bool refused(RegionPtr result) {
+    uninit(result);
+    result->extents = BoxRec{0, 0, 0, 0};
+    return false;
+}
+
+bool overlap(const BoxRec &a, const BoxRec &b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+// result := the boxes out (banded, at least one), in result's storage when
+// it has room.
+bool store(RegionPtr result, std::span<const BoxRec> out) {
+    BoxRec extents{out.front().x1, out.front().y1, out.front().x2, out.back().y2};
+    for (const BoxRec &b : out) extents.x1 = std::min(extents.x1, b.x1), extents.x2 = std::max(extents.x2, b.x2);
+    if (out.size() == 1) {
+        uninit(result);
+        result->extents = extents;
+        result->data = nullptr;
+        return true;
+    }
+    // In place when the result's storage holds the boxes.
+    RegDataRec *data = result->data;
+    if (!data || data->size < static_cast<long>(out.size())) {
+        data = static_cast<RegDataRec *>(std::malloc(sizeof(RegDataRec) + out.size() * sizeof(BoxRec)));
+        if (!data) {
+            uninit(result);
+            result->extents = BoxRec{0, 0, 0, 0};
+            return false;
+        }
+        data->size = static_cast<long>(out.size());
+        uninit(result);
+    }
+    data->numRects = static_cast<long>(out.size());
+    std::copy(out.begin(), out.end(), reinterpret_cast<BoxRec *>(data + 1));
+    result->data = data;
+    result->extents = extents;
+    return true;
+}
+
+}  // namespace
+
+bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) {
+    const std::span<const BoxRec> in = boxes(minuend);
+    const auto general = [&] {
+        RegionRec one;
+        init(&one, &box);
+        return subtract(result, minuend, &one);
+    };
+    // Nothing removed: the minuend as it is (asking the fault switch once,
+    // as every operation does).
+    const bool removes = box.x1 < box.x2 && box.y1 < box.y2 && !in.empty() && overlap(minuend->extents, box);
+    if (!removes && result != minuend) return general();
+    if (!mayAllocate()) return refused(result);
+    if (!removes) return true;
+    // A crossed band of k boxes gives at most 3k + 1.
+    BandWriter writer(scratch(), 4 * in.size());
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t j = i;
+        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+        const std::span<const BoxRec> columns = in.subspan(i, j - i);
+        const int16_t y1 = in[i].y1, y2 = in[i].y2;
+        i = j;
+        const bool crossed = y1 < box.y2 && box.y1 < y2 && std::any_of(columns.begin(), columns.end(), [&](const BoxRec &c) {
+                                 return c.x1 < box.x2 && box.x1 < c.x2;
+                             });
+        if (!crossed) {
+            writer.copy(columns);
+            continue;
+        }
+        if (y1 < box.y1) writer.band(y1, box.y1, columns);
+        writer.cut(std::max(y1, box.y1), std::min(y2, box.y2), columns, box);
+        if (y2 > box.y2) writer.band(box.y2, y2, columns);
+    }
+    const std::span<const BoxRec> out = writer.boxes();
+    // Everything removed: empty where the result's corner was, as the
+    // general operation leaves it.
+    if (out.empty()) {
+        empty(result);
+        return true;
+    }
+    return store(result, out);
+}
+
+bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box) {
+    const std::span<const BoxRec> in = boxes(reg);
+    const auto general = [&] {
+        RegionRec one;
+        init(&one, &box);
+        return intersect(result, reg, &one);
+    };
+    // The general operation's own quick cases: one box each, one holding
+    // the other, nothing in common, nothing left.
+    if (!reg->data || box.x1 >= box.x2 || box.y1 >= box.y2 || in.empty() || !overlap(reg->extents, box) ||
+        (box.x1 <= reg->extents.x1 && box.y1 <= reg->extents.y1 && box.x2 >= reg->extents.x2 &&
+         box.y2 >= reg->extents.y2))
+        return general();
+    const auto first = std::partition_point(in.begin(), in.end(), [&](const BoxRec &b) { return b.y2 <= box.y1; });
+    BandWriter writer(scratch(), static_cast<std::size_t>(in.end() - first));
+    for (auto i = first; i != in.end() && i->y1 < box.y2;) {
+        auto j = i;
+        while (j != in.end() && j->y1 == i->y1) ++j;
+        writer.within(std::max(i->y1, box.y1), std::min(i->y2, box.y2), std::span(i, j), box.x1, box.x2);
+        i = j;
+    }
+    if (writer.boxes().empty()) return general();
+    if (!mayAllocate()) return refused(result);
+    return store(result, writer.boxes());
+}
+
+}  // namespace em8::regions
