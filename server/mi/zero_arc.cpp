@@ -381,13 +381,24 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
 
 }  // namespace
 
-std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
+namespace {
+
+// The chain of a thin arc in the order of the request's sweep; for dashes,
+// as the real server lays them: a whole turn begins with the pixel holding
+// its start and, when that pixel lies in the upper left or lower right
+// quadrant, leaves out the pixel before it (the turn closes a pixel
+// short).  A clockwise sweep is the anticlockwise one backwards.
+std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
     if (arc.width == 0 || arc.height == 0) return flatArcPath(arc, o, g);
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
     Run run = sweepRun(chain, arc);
+    if (dashed && run.count == chain.size()) {
+        const QuarterPixel &first = chain[run.first];
+        if (quadrantOf({first.u, first.v}) % 2 == 1) --run.count;
+    }
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     std::vector<PointL> path;
@@ -396,15 +407,13 @@ std::vector<PointL> thinArcPath(const xArc &arc, Origin o) {
         const QuarterPixel &p = chain[(run.first + i) % chain.size()];
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
-    // Dashes start where the request's sweep starts: a clockwise sweep is
-    // its anticlockwise one backwards, a whole turn starting with the
-    // pixel holding its start.
-    if (g.clockwise) {
-        std::reverse(path.begin(), path.end());
-        if (g.full() && !path.empty()) std::rotate(path.rbegin(), path.rbegin() + 1, path.rend());
-    }
+    if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }
+
+}  // namespace
+
+std::vector<PointL> thinArcPath(const xArc &arc, Origin o) { return arcPath(arc, o, false); }
 
 void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     Origin o = drawOrigin(pDraw, pGC);
@@ -417,7 +426,7 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     if (pGC->lineStyle != LineSolid) {
         for (int i = 0; i < narcs; ++i) {
             if (!visible(parcs[i])) continue;
-            std::vector<PointL> path = thinArcPath(parcs[i], o);
+            std::vector<PointL> path = arcPath(parcs[i], o, true);
             const bool flat = parcs[i].width == 0 || parcs[i].height == 0;
             if (!path.empty() && !flat && shapePath() == ShapePath::fast &&
                 drawDashedDirect(pDraw, pGC, parcs[i], o, path))
