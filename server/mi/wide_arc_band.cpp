@@ -321,9 +321,13 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
 }
 
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
-    constexpr double kRoundCapInset = 0.01;
+    // Measured against the real server: a line 2 wide leaves out centres
+    // 0.875 from the end point and keeps some 0.84 from it; wider ones
+    // leave out centres 0.998 of the radius away and keep some within 0.02
+    // of it.
+    constexpr double kRoundCapInset = 0.01, kRadiusForWidthTwo = 0.86;
     if (capStyle == CapRound)
-        scanDisc(p.x, p.y, h - kRoundCapInset, cov);
+        scanDisc(p.x, p.y, h == 1 ? kRadiusForWidthTwo : h - kRoundCapInset, cov);
     else
         addCap(p, out, capStyle, h, cov);
 }

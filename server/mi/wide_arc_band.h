@@ -21,7 +21,8 @@ VecF outwardNormal(const ArcGeometry &g, double t);
 // The cap at end point p of a wide arc whose line leaves p in direction
 // out, as the real server draws it: a round cap is the disc of radius h
 // less a hundredth, which leaves out centres on its circle and a hair
-// inside it; the others as a wide line's (addCap).
+// inside it (for a line 2 wide, of radius 0.86); the others as a wide
+// line's (addCap).
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
 
 // Adds the band of half-width h along the arc to cov, caps left out: by
