@@ -111,16 +111,14 @@ bool store(RegionPtr result, std::span<const BoxRec> out) {
         result->data = nullptr;
         return true;
     }
-    // In place when the result's storage holds the boxes.
+    // In place when the result's storage holds the boxes; new storage with
+    // room for the few more the next cut usually adds.
     RegDataRec *data = result->data;
     if (!data || data->size < static_cast<long>(out.size())) {
-        data = static_cast<RegDataRec *>(std::malloc(sizeof(RegDataRec) + out.size() * sizeof(BoxRec)));
-        if (!data) {
-            uninit(result);
-            result->extents = BoxRec{0, 0, 0, 0};
-            return false;
-        }
-        data->size = static_cast<long>(out.size());
+        const std::size_t room = out.size() + out.size() / 2 + 4;
+        data = static_cast<RegDataRec *>(std::malloc(sizeof(RegDataRec) + room * sizeof(BoxRec)));
+        if (!data) return refused(result);
+        data->size = static_cast<long>(room);
         uninit(result);
     }
     data->numRects = static_cast<long>(out.size());
