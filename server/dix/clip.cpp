@@ -221,7 +221,8 @@ private:
             std::sort(markSlots_.begin(), markSlots_.end());
             markSlots_.erase(std::unique(markSlots_.begin(), markSlots_.end()), markSlots_.end());
         }
-        WindowPtr nextToVisit() {
+        // (Inlined into the walk: called for every sibling it visits.)
+        [[gnu::always_inline]] WindowPtr nextToVisit() {
             if (!siblings_) return nullptr;
             for (;;) {
                 const bool markLeft = nextMark_ < markSlots_.size();

@@ -128,15 +128,19 @@ bool store(RegionPtr result, std::span<const BoxRec> out) {
     return true;
 }
 
+// The general operation, with the box as a region.
+bool withBoxRegion(bool (*op)(RegionPtr, const RegionRec *, const RegionRec *), RegionPtr result,
+                   const RegionRec *reg, const BoxRec &box) {
+    RegionRec one;
+    init(&one, &box);
+    return op(result, reg, &one);
+}
+
 }  // namespace
 
 bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) {
     const std::span<const BoxRec> in = boxes(minuend);
-    const auto general = [&] {
-        RegionRec one;
-        init(&one, &box);
-        return subtract(result, minuend, &one);
-    };
+    const auto general = [&] { return withBoxRegion(subtract, result, minuend, box); };
     // Nothing removed: the minuend as it is (asking the fault switch once,
     // as every operation does).
     const bool removes = box.x1 < box.x2 && box.y1 < box.y2 && !in.empty() && overlap(minuend->extents, box);
@@ -174,11 +178,7 @@ bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) 
 
 bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box) {
     const std::span<const BoxRec> in = boxes(reg);
-    const auto general = [&] {
-        RegionRec one;
-        init(&one, &box);
-        return intersect(result, reg, &one);
-    };
+    const auto general = [&] { return withBoxRegion(intersect, result, reg, box); };
     // The general operation's own quick cases: one box each, one holding
     // the other, nothing in common, nothing left.
     if (!reg->data || box.x1 >= box.x2 || box.y1 >= box.y2 || in.empty() || !overlap(reg->extents, box) ||
