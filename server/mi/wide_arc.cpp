@@ -100,8 +100,8 @@ void addFlatArc(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
 // line is as wide as the circle: a disc).  Centres exactly on the outer
 // circle take the edge rule of ellipseRow; on the inner one they belong
 // to the ring on the hole's right side, where the ring lies to their
-// right, and not on its left side; the hole's top and bottom points are
-// the ring's.
+// right, and not on its left side; the hole's bottom point is the ring's
+// (the ring lies below it), its top point not (as the real server has it).
 class RingRows {
 public:
     RingRows(const ArcGeometry &g, double h)
@@ -111,7 +111,7 @@ public:
 
     // The runs of the row dy from the centre: none, one, or two beside
     // the hole.  Rows dy and -dy have the same runs unless the row touches
-    // the outer circle's top or bottom (see ellipseRow).
+    // the top or bottom of either circle.
     struct Runs {
         int n = 0;
         ColumnRun run[2];
@@ -124,6 +124,14 @@ public:
         if (out.x1 >= out.x2) return r;
         double k = dy * invInner_, q = inner_ > 0 ? 1 - k * k : 0;
         if (q <= kOnCentre) {
+            long top = firstColumnFrom(cx_);
+            if (std::fabs(q) <= kOnCentre && inner_ > 0) r.mirrored = false;
+            if (std::fabs(q) <= kOnCentre && inner_ > 0 && dy < 0 &&
+                std::fabs(static_cast<double>(top) - cx_) <= kOnCentre) {
+                r.run[r.n++] = {out.x1, top};
+                r.run[r.n++] = {top + 1, out.x2};
+                return r;
+            }
             r.run[r.n++] = out;
             return r;
         }

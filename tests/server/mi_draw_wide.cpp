@@ -1,4 +1,4 @@
-// Wide lines and wide dashes against per-pixel models: a pixel is drawn
+// Wide lines, arcs and dashes against per-pixel models: a pixel is drawn
 // when its centre lies inside the line's outline (centres exactly on a
 // left or top edge inside, on a right or bottom edge outside).  Slanted
 // outlines are compared everywhere except at pixels whose centre lies
@@ -210,6 +210,74 @@ TEST_F(WideLines, XorDrawsEveryPixelOfACrossingPathOnce) {
     EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want));
 }
 
+// The band a wide arc's normals sweep: whether p = e(t) + s n(t) for a t
+// on the sweep and |s| <= h, n the outward unit normal of the ellipse at
+// e(t).  The t where p lies on the normal are the roots of
+// (p - e(t)) . e'(t), found by their sign changes over the sweep.
+bool inArcBand(double px, double py, double cx, double cy, double rx, double ry, double t0,
+               double extent, double h) {
+    auto f = [&](double t) {
+        double ex = cx + rx * std::cos(t), ey = cy - ry * std::sin(t);
+        return (px - ex) * (-rx * std::sin(t)) + (py - ey) * (-ry * std::cos(t));
+    };
+    auto near = [&](double t) {
+        return std::hypot(px - cx - rx * std::cos(t), py - cy + ry * std::sin(t)) <= h;
+    };
+    // No point of the ellipse is nearer than the scaled radius says.
+    double u = (px - cx) / rx, v = (py - cy) / ry;
+    if (std::fabs(std::hypot(u, v) - 1) * std::min(rx, ry) > h + 1e-6) return false;
+    constexpr int kSteps = 360;
+    double a = t0, fa = f(a);
+    for (int i = 1; i <= kSteps; ++i) {
+        double b = t0 + extent * i / kSteps, fb = f(b);
+        if ((fa <= 0) != (fb <= 0)) {
+            double lo = a, hi = b, flo = fa;
+            for (int k = 0; k < 45; ++k) {
+                double mid = 0.5 * (lo + hi), fm = f(mid);
+                if ((fm <= 0) == (flo <= 0))
+                    lo = mid, flo = fm;
+                else
+                    hi = mid;
+            }
+            if (near(0.5 * (lo + hi))) return true;
+        }
+        a = b, fa = fb;
+    }
+    return false;
+}
+
+TEST_F(WideLines, WideArcsAreTheBandTheirNormalsSweep) {
+    // Partial and whole ellipses, thin enough that the inner edge is a
+    // curve of its own, and wide enough to fold it (flat ellipses, thick
+    // lines); butt ends.
+    struct Case {
+        xArc arc;
+        int width;
+    } cases[] = {
+        {{20, 15, 110, 80, 0, 360 * 64}, 9},      {{30, 20, 97, 63, 30 * 64, 200 * 64}, 6},
+        {{10, 30, 140, 41, -70 * 64, 300 * 64}, 5}, {{50, 10, 37, 96, 100 * 64, -250 * 64}, 4},
+        {{40, 40, 70, 33, 200 * 64, 90 * 64}, 2},   {{60, 20, 30, 30, 45 * 64, 270 * 64}, 13},
+        {{20, 50, 120, 12, 10 * 64, 340 * 64}, 11}, {{70, 10, 9, 90, -80 * 64, 200 * 64}, 8},
+        {{30, 30, 90, 6, 0, 360 * 64}, 7},
+    };
+    for (const Case &c : cases) {
+        widen(c.width, CapButt, JoinMiter);
+        paintWindow(kPaper);
+        gc->ops->PolyArc(draw(), gc, 1, const_cast<xArc *>(&c.arc));
+        double rx = c.arc.width / 2.0, ry = c.arc.height / 2.0, h = c.width / 2.0;
+        double cx = c.arc.x + rx, cy = c.arc.y + ry;
+        double t0 = c.arc.angle1 / 64.0 * M_PI / 180, extent = c.arc.angle2 / 64.0 * M_PI / 180;
+        if (extent < 0) t0 += extent, extent = -extent;
+        extent = std::min(extent, 2 * M_PI);
+        ModelMasks want = modelOf(kWinW, kWinH, [&](double x, double y) {
+            return inArcBand(x, y, cx, cy, rx, ry, t0, extent, h);
+        });
+        EXPECT_TRUE(matchesModel(pixelsEqual(kInk), want))
+            << "arc " << c.arc.width << "x" << c.arc.height << " " << c.arc.angle1 << " "
+            << c.arc.angle2 << " width " << c.width;
+    }
+}
+
 TEST_F(WideLines, DashesAlongTheLengthWithTheirCaps) {
     struct Case {
         int style, cap;
@@ -370,20 +438,19 @@ TEST_F(FastShapes, WholeWideCirclesAreTheRingWithinHalfTheWidth) {
 }
 
 TEST_F(FastShapes, WideCirclesOfOneRequestAsTheGeneralRoutineDrawsThem) {
-    const std::vector<xArc> circles = {
-        {10, 10, 60, 60, 0, 360 * 64}, {40, 30, 60, 60, 0, 360 * 64}, {-20, 90, 50, 50, 0, 360 * 64}};
-    for (int alu : {GXcopy, GXxor, GXor}) {
-        widen(7, CapButt, JoinMiter);
-        setFunction(alu);
-        auto [fast, general] = byBothPaths([&] {
-            gc->ops->PolyArc(draw(), gc, int(circles.size()), const_cast<xArc *>(circles.data()));
-        });
-        // The general routine follows the ring with chords a fiftieth of a
-        // pixel off: pixels that close to the outline may go either way.
-        long differ = 0;
-        for (std::size_t i = 0; i < fast.size(); ++i) differ += fast[i] != general[i];
-        EXPECT_LE(differ, 6) << "function " << alu;
-    }
+    // Even sizes and widths put centres on the top and bottom of the hole.
+    const std::vector<xArc> circles = {{10, 10, 60, 60, 0, 360 * 64}, {40, 30, 60, 60, 0, 360 * 64},
+                                       {-20, 90, 50, 50, 0, 360 * 64}, {100, 10, 8, 8, 0, 360 * 64},
+                                       {120, 40, 20, 20, 0, 360 * 64}};
+    for (int width : {7, 2})
+        for (int alu : {GXcopy, GXxor, GXor}) {
+            widen(width, CapButt, JoinMiter);
+            setFunction(alu);
+            auto [fast, general] = byBothPaths([&] {
+                gc->ops->PolyArc(draw(), gc, int(circles.size()), const_cast<xArc *>(circles.data()));
+            });
+            EXPECT_EQ(fast, general) << "width " << width << " function " << alu;
+        }
 }
 
 TEST_F(FastShapes, WideLinesAsTheGeneralRoutineDrawsThem) {
