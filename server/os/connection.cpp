@@ -1,6 +1,7 @@
 #include "os/connection.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
@@ -44,6 +45,30 @@ void Connection::consume(size_t n) {
         in_.clear();
         inPos_ = 0;
     }
+}
+
+void Connection::writeThrough(std::span<const uint8_t> bytes) {
+    const size_t waiting = out_.size() - outPos_;
+    iovec parts[2] = {{out_.data() + outPos_, waiting}, {const_cast<uint8_t *>(bytes.data()), bytes.size()}};
+    msghdr m{};
+    m.msg_iov = waiting ? parts : parts + 1;
+    m.msg_iovlen = waiting ? 2 : 1;
+    ssize_t n = -1;
+    if (fd_) {
+        do n = ::sendmsg(fd_.get(), &m, MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+    }
+    // A failure shows at the next flush, which meets it again.
+    size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
+    if (sent < waiting) {
+        outPos_ += sent;
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    sent -= waiting;
+    out_.clear();
+    outPos_ = 0;
+    out_.insert(out_.end(), bytes.begin() + static_cast<long>(sent), bytes.end());
 }
 
 bool Connection::flush() {

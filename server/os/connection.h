@@ -48,7 +48,13 @@ public:
     std::span<const uint8_t> input() const { return {in_.data() + inPos_, in_.size() - inPos_}; }
     void consume(size_t n);
 
-    void write(std::span<const uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+    // Buffers the bytes; a large block (an image, say) is offered to the
+    // socket at once behind what waits, and only what it does not take is
+    // copied into the buffer.
+    void write(std::span<const uint8_t> bytes) {
+        if (bytes.size() >= kWriteThrough) writeThrough(bytes);
+        else out_.insert(out_.end(), bytes.begin(), bytes.end());
+    }
     // Writes what the socket takes now; false when the connection failed.
     bool flush();
     size_t pendingOutput() const { return out_.size() - outPos_; }
@@ -57,6 +63,9 @@ public:
     bool open() const { return static_cast<bool>(fd_); }
 
 private:
+    static constexpr size_t kWriteThrough = 64 * 1024;
+    void writeThrough(std::span<const uint8_t> bytes);
+
     UniqueFd fd_;
     bool local_;
     bool inputEnded_ = false;
