@@ -322,6 +322,30 @@ void dashes(Table &t) {
     }
 }
 
+// Partial thin arcs on small ellipses, where the rule for their ends
+// shows: sweeps from near the axes and the diagonals as well as anywhere,
+// both ways round, some coming round into the quadrant they began in; every
+// third one double-dashed, where the path's order and its first and last
+// pixels show too.
+void thinArcEnds(Table &t) {
+    std::mt19937 rng(43);
+    std::uniform_int_distribution<int> size(3, 40), pos(10, 70), angle(0, 360 * 64 - 1);
+    std::uniform_int_distribution<int> near(-3 * 64, 3 * 64), extent(64, 359 * 64);
+    for (int i = 0; i < 150; ++i) {
+        int w = size(rng), h = size(rng);
+        int a1 = i % 3 == 0 ? (i / 3 % 8) * 45 * 64 + near(rng) : angle(rng);
+        int a2 = i % 5 == 0 ? 360 * 64 : extent(rng);
+        if (i % 2) a2 = -a2;
+        std::vector<int> a = {pos(rng), pos(rng), w, h, a1, a2};
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        if (i % 3 == 2) {
+            r.lineStyle = LineDoubleDash;
+            r.dashes = {static_cast<uint8_t>(1 + i % 4), 3};
+        }
+        t.add("thin arc end", r);
+    }
+}
+
 }  // namespace
 
 std::vector<ShapeCase> shapeTable() {
@@ -334,6 +358,7 @@ std::vector<ShapeCase> shapeTable() {
     wideLines(t);
     wideArcs(t);
     dashes(t);
+    thinArcEnds(t);
     return t.cases;
 }
 
