@@ -348,11 +348,11 @@ bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) 
 }
 
 // A dashed thin arc's chain written straight into the frame buffer under
-// the same conditions, as drawZeroDashPath lays the dashes along it: one
-// position a pixel, the last pixel left out for CapNotLast, odd dashes in
+// the same conditions, as drawDashedChain lays the dashes along it from
+// the given position: one position a pixel, the last pixel left out for CapNotLast, odd dashes in
 // the background pixel for LineDoubleDash.
 bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
-                      const std::vector<PointL> &path) {
+                      const std::vector<PointL> &path, long position) {
     if (pGC->fillStyle != FillSolid) return false;
     const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
     if (!target || !holdsArc(*target, arc, o)) return false;
@@ -364,7 +364,7 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
     const bool doubleDash = pGC->lineStyle == LineDoubleDash;
     const DashPattern dashes(pGC);
     const std::size_t n = path.size() - (pGC->capStyle == CapNotLast ? 1 : 0);
-    DashPattern::Place at = dashes.solid() ? DashPattern::Place{0, 1L << 62} : dashes.placeAt(0);
+    DashPattern::Place at = dashes.solid() ? DashPattern::Place{0, 1L << 62} : dashes.placeAt(position);
     for (std::size_t i = 0; i < n;) {
         const std::size_t k = std::min<std::size_t>(n - i, static_cast<std::size_t>(at.left));
         const bool even = at.index % 2 == 0;
@@ -384,10 +384,10 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
 namespace {
 
 // The chain of a thin arc in the order of the request's sweep; for dashes,
-// as the real server lays them: a whole turn begins with the pixel holding
-// its start and, when that pixel lies in the upper left or lower right
-// quadrant, leaves out the pixel before it (the turn closes a pixel
-// short).  A clockwise sweep is the anticlockwise one backwards.
+// as the real server lays them: a sweep beginning in the upper left or
+// lower right quadrant that comes round to end in it, or meets every pixel,
+// leaves out its last pixel counter-clockwise.  A clockwise sweep is the
+// anticlockwise one backwards, so it leaves out its first.
 std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
@@ -395,9 +395,11 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
     Run run = sweepRun(chain, arc);
-    if (dashed && run.count == chain.size()) {
+    if (dashed && 2 * run.count > chain.size()) {
         const QuarterPixel &first = chain[run.first];
-        if (quadrantOf({first.u, first.v}) % 2 == 1) --run.count;
+        const QuarterPixel &last = chain[(run.first + run.count - 1) % chain.size()];
+        const int q = quadrantOf({first.u, first.v});
+        if (q % 2 == 1 && (run.count == chain.size() || quadrantOf({last.u, last.v}) == q)) --run.count;
     }
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
@@ -409,6 +411,34 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     }
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
+}
+
+// A dashed thin arc's chain through the GC's spans, one dash position a
+// pixel from the given position.
+void drawDashedChain(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointL> &path, long position) {
+    const ClipBox clip = clipExtents(pDraw, pGC);
+    Coverage on(clip, Coverage::Overlaps::drawEach), off(clip, Coverage::Overlaps::drawEach);
+    const DashPattern dashes(pGC);
+    const bool doubleDash = pGC->lineStyle == LineDoubleDash;
+    const std::size_t n = path.size() - (pGC->capStyle == CapNotLast ? 1 : 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dashes.solid() || dashes.indexAt(position + static_cast<long>(i)) % 2 == 0)
+            on.addPixel(path[i].x, path[i].y);
+        else if (doubleDash)
+            off.addPixel(path[i].x, path[i].y);
+    }
+    fillDashCoverages(pDraw, pGC, on, off);
+}
+
+// Whether an arc begins where the one before it in the request ends (the
+// protocol's joined arcs).
+bool joins(const xArc &before, const xArc &arc, Origin o) {
+    auto point = [&](const xArc &a, long angle) {
+        const ArcGeometry g = arcGeometry(a, o);
+        return g.at(static_cast<double>(angle) / 64.0 * M_PI / 180.0);
+    };
+    const PointF end = point(before, long(before.angle1) + before.angle2), start = point(arc, arc.angle1);
+    return std::fabs(end.x - start.x) < 1e-6 && std::fabs(end.y - start.y) < 1e-6;
 }
 
 }  // namespace
@@ -424,15 +454,30 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         return mayTouch(arcGeometry(arc, o), 2, clip) && chargeWork(arcWork(arc.width, arc.height));
     };
     if (pGC->lineStyle != LineSolid) {
+        // The dashes run on from an arc into the next when it begins where
+        // the one before ended; the pixel at the joint is the first one's.
+        long position = 0;
+        PointL lastPixel{0, 0};
+        bool hasLast = false;
         for (int i = 0; i < narcs; ++i) {
-            if (!visible(parcs[i])) continue;
-            std::vector<PointL> path = arcPath(parcs[i], o, true);
-            const bool flat = parcs[i].width == 0 || parcs[i].height == 0;
-            if (!path.empty() && !flat && shapePath() == ShapePath::fast &&
-                drawDashedDirect(pDraw, pGC, parcs[i], o, path))
+            const xArc &arc = parcs[i];
+            const bool flat = arc.width == 0 || arc.height == 0;
+            const bool joined = hasLast && joins(parcs[i - 1], arc, o);
+            if (!joined) position = 0;
+            hasLast = false;
+            if (!visible(arc)) continue;
+            std::vector<PointL> path = arcPath(arc, o, true);
+            if (flat) {
+                if (path.size() == 1) path.push_back(path[0]);
+                drawZeroDashPath(pDraw, pGC, path);
                 continue;
-            if (path.size() == 1) path.push_back(path[0]);
-            drawZeroDashPath(pDraw, pGC, path);
+            }
+            if (joined && !path.empty() && path.front() == lastPixel) path.erase(path.begin());
+            if (path.empty()) continue;
+            if (shapePath() != ShapePath::fast || !drawDashedDirect(pDraw, pGC, arc, o, path, position))
+                drawDashedChain(pDraw, pGC, path, position);
+            position += static_cast<long>(path.size());
+            lastPixel = path.back(), hasLast = true;
         }
         return;
     }

@@ -28,7 +28,7 @@ constexpr int W = kTableWidth, H = kTableHeight;
 const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 11}, {"wide line", 1},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 144},
-    {"thin arc end", 83},
+    {"thin arc end", 82},
 };
 
 struct Figures {
