@@ -3,8 +3,9 @@
 // as runs of their chain, dashes pixel by pixel) against the general
 // routine, which collects the same chain in a Coverage or dashes it as a
 // thin path: random arcs of every size, sweeps past a full turn and
-// negative, solid and dashed, under functions that show overlaps, clipped
-// and not.  EM8_SEED=n reruns one case.
+// negative, solid and dashed (some going on from the arc before), under
+// functions that show overlaps, clipped and not.  EM8_SEED=n reruns one
+// case.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -59,6 +60,14 @@ TEST_F(ThinArcs, FastRoutineDrawsWhatTheGeneralOneDraws) {
             a.angle1 = int16_t(int(rng() % (720 * 64)) - 360 * 64);
             a.angle2 = int16_t(rng() % 2 ? 360 * 64 : int(rng() % (800 * 64)) - 400 * 64);
         }
+        // Arcs that go on from where the one before ended carry the dashes.
+        for (std::size_t i = 1; i < arcs.size(); ++i)
+            if (seed % 5 < 2) {
+                xArc &a = arcs[i];
+                const xArc &b = arcs[i - 1];
+                a.x = b.x, a.y = b.y, a.width = b.width, a.height = b.height;
+                a.angle1 = int16_t((b.angle1 + b.angle2) % (360 * 64));
+            }
         style(std::array{GXcopy, GXxor, GXor, GXinvert}[seed % 4],
               std::array{LineSolid, LineOnOffDash, LineDoubleDash}[seed / 4 % 3],
               seed % 7 == 0 ? CapNotLast : CapButt);
