@@ -1,7 +1,8 @@
 // The packed sibling boxes: slots kept in stacking order, with free slots
 // above the top and below the bottom so that the usual changes (a window
 // created or raised on top, lowered to the bottom, taken out) move nothing;
-// anything else lays the stack out afresh.
+// a window put between two others moves the shorter side by one slot, and
+// when there is no room left the stack is laid out afresh.
 #include "dix/sibling_index.h"
 
 #include <algorithm>
@@ -55,6 +56,20 @@ void SiblingIndex::linked(WindowPtr pWin) {
     if (!prev && next && slot(next) > 0) s = slot(next) - 1;
     if (prev && !next && slot(prev) + 1 < index.windows_.size()) s = slot(prev) + 1;
     if (prev && next && slot(next) - slot(prev) > 1) s = slot(next) - 1;
+    if (prev && next && !s) {
+        // Between two neighbours with no free slot (a restack against a
+        // sibling): the shorter side moves one slot outwards when it has
+        // room, usually the few windows above.
+        const Slot p = slot(prev), n = slot(next);
+        const bool roomAbove = index.begin_ > 0, roomBelow = index.end_ < index.windows_.size();
+        if (roomAbove && (p - index.begin_ <= index.end_ - n || !roomBelow)) {
+            index.shiftUp(index.begin_, p + 1);
+            s = p;
+        } else if (roomBelow) {
+            index.shiftDown(n, index.end_);
+            s = n;
+        }
+    }
     if (!s) return index.rebuild();
     index.place(*s, pWin);
     ++index.count_;
@@ -90,6 +105,23 @@ void SiblingIndex::place(Slot s, WindowPtr pWin) {
     x1_[s] = b.x1, y1_[s] = b.y1, x2_[s] = b.x2, y2_[s] = b.y2;
     windows_[s] = pWin;
     registry().places.insert_or_assign(pWin, Place{this, s});
+}
+
+void SiblingIndex::move(Slot from, Slot to) {
+    x1_[to] = x1_[from], y1_[to] = y1_[from], x2_[to] = x2_[from], y2_[to] = y2_[from];
+    if ((windows_[to] = windows_[from])) registry().places.at(windows_[to]).slot = to;
+}
+
+void SiblingIndex::shiftUp(Slot from, Slot to) {
+    for (Slot k = from; k < to; ++k) move(k, k - 1);
+    clear(to - 1);
+    --begin_;
+}
+
+void SiblingIndex::shiftDown(Slot from, Slot to) {
+    for (Slot k = to; k > from; --k) move(k - 1, k);
+    clear(from);
+    ++end_;
 }
 
 void SiblingIndex::clear(Slot s) {

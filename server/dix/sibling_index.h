@@ -101,6 +101,10 @@ public:
 
 private:
     void place(Slot s, WindowPtr pWin);
+    void move(Slot from, Slot to);
+    // Slots [from, to) one up, or one down; the slot left is free.
+    void shiftUp(Slot from, Slot to);
+    void shiftDown(Slot from, Slot to);
     void clear(Slot s);
     // Lays the parent's children out afresh, with room above and below.
     void rebuild();
