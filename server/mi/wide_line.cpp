@@ -194,7 +194,15 @@ void addJoin(PointF p, VecF in, VecF out, int joinStyle, double h, Sink &cov) {
     double s = cross > 0 ? -1.0 : 1.0;
     VecF n1 = normal(in), n2 = normal(out);
     PointF a = along(p, n1, s * h), b = along(p, n2, s * h);
-    if (joinStyle == JoinMiter && dot >= kMiterLimitCos) {
+    // A line 1 wide has its miter tip only where the tip points right,
+    // less than about 76.5 degrees from the x axis (as the real server
+    // draws it, its threshold between 74 and 78 degrees as the turn
+    // sharpens); elsewhere the join adds nothing.
+    auto tipShown = [&] {
+        VecF tip{in.x - out.x, in.y - out.y};
+        return h != 0.5 || tip.x > 0.233 * std::hypot(tip.x, tip.y);
+    };
+    if (joinStyle == JoinMiter && dot >= kMiterLimitCos && tipShown()) {
         double k = s * h / (1 + dot);
         PointF m{p.x + (n1.x + n2.x) * k, p.y + (n1.y + n2.y) * k};
         addPiece({p, a, m, b}, cov);
