@@ -4,6 +4,7 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dispatch/client_limits.h"
@@ -14,6 +15,7 @@
 #include "dispatch/reply.h"
 #include "dispatch/request_table.h"
 #include "dispatch/resources.h"
+#include "dispatch/window_events.h"
 #include "dispatch/xserver.h"
 #include "server.h"
 
@@ -387,13 +389,30 @@ void inputTreeChanged() {
 
 void inputWindowsChanged() { inputTreeChanged(); }
 
+namespace {
+
+// The tree count inputTreeChanged() last saw; none after a reset, so that
+// the first request of a generation records where the pointer is.
+std::optional<uint64_t> inputSawTree;
+
+// After every request: most change nothing of the window tree, and then
+// focus, grabs and the pointer's window stand as they were.
+void afterRequest() {
+    if (inputSawTree == windowTreeChanges()) return;
+    inputSawTree = windowTreeChanges();
+    inputTreeChanged();
+}
+
+}  // namespace
+
 void prepareInputFamilies() {
     static bool registered = false;
     if (!registered) {
         xserver().onClientGone([](Client &c) { forgetClientInput(c.index()); });
-        xserver().onRequestDone(inputTreeChanged);
+        xserver().onRequestDone(afterRequest);
         registered = true;
     }
+    inputSawTree.reset();
     preparePropertyFamily();
     prepareSelectionFamily();
     prepareCursorFamily();

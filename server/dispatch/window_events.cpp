@@ -255,7 +255,16 @@ void followVisibility(WindowPtr pWin) {
     followed().try_emplace(pWin, server::WindowVisibility(pWin));
 }
 
-TreeChange::~TreeChange() { reportVisibility(); }
+namespace {
+uint64_t treeChanges = 0;
+}
+uint64_t windowTreeChanges() { return treeChanges; }
+void noteWindowTreeChanged() { ++treeChanges; }
+
+TreeChange::~TreeChange() {
+    noteWindowTreeChanged();
+    reportVisibility();
+}
 
 void forgetWindowEvents(WindowPtr pWin) {
     followed().erase(pWin);

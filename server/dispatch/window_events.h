@@ -43,6 +43,12 @@ void sendConfigureRequest(Client &to, WindowPtr pWin, const ConfigureRequestFiel
 // VisibilityChange on (no event for the state it has now).
 void followVisibility(WindowPtr pWin);
 
+// How many changes of the window tree (a TreeChange ended, windows
+// destroyed) there have been: what follows the tree need not look again
+// while the count stands still.
+uint64_t windowTreeChanges();
+void noteWindowTreeChanged();
+
 // One change of the window tree as a request makes it: Expose events wait
 // until the structure events are out; at the end VisibilityNotify goes to
 // every followed window whose state changed, then the exposures.

@@ -63,6 +63,7 @@ void destroyWindows(const std::vector<WindowPtr> &windows) {
         forgetTree(w);
         server::DestroyWindow(w);
     }
+    noteWindowTreeChanged();  // unmapped ones too: passive grabs go with them
 }
 
 // Where a child's win-gravity puts it when its parent's inside changes by
