@@ -384,9 +384,11 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
 namespace {
 
 // The chain of a thin arc in the order of the request's sweep; for dashes,
-// as the real server lays them: a sweep beginning in the upper left or
-// lower right quadrant that comes round to end in it, or meets every pixel,
-// leaves out its last pixel counter-clockwise.  A clockwise sweep is the
+// as the real server lays them: a sweep whose start angle lies in the
+// upper left or lower right quadrant and that comes round to end on a pixel
+// of that quadrant (a whole turn too) leaves out its last pixel
+// counter-clockwise, and so does a sweep short of a whole turn that meets
+// every pixel from one of those quadrants.  A clockwise sweep is the
 // anticlockwise one backwards, so it leaves out its first.
 std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
@@ -396,10 +398,16 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ellipseChain(arc.width, arc.height, chain);
     Run run = sweepRun(chain, arc);
     if (dashed && 2 * run.count > chain.size()) {
+        // The quadrant of the angle the sweep starts at, counter-clockwise.
+        constexpr long turn = 360 * 64;
+        const long sweep = std::min(std::labs(long(arc.angle2)), turn);
+        const long start = arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1;
+        const int q = static_cast<int>(((start % turn) + turn) % turn / (90 * 64));
         const QuarterPixel &first = chain[run.first];
         const QuarterPixel &last = chain[(run.first + run.count - 1) % chain.size()];
-        const int q = quadrantOf({first.u, first.v});
-        if (q % 2 == 1 && (run.count == chain.size() || quadrantOf({last.u, last.v}) == q)) --run.count;
+        if ((q % 2 == 1 && quadrantOf({last.u, last.v}) == q) ||
+            (run.count == chain.size() && sweep < turn && quadrantOf({first.u, first.v}) % 2 == 1))
+            --run.count;
     }
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
