@@ -216,12 +216,18 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     // More than a whole turn is a whole turn from angle1.
     const long sweep = std::min(std::labs(a2), turn), start = a2 < 0 ? a1 - sweep : a1;
     auto angle = [&](long v) { return ((v % turn) + turn) % turn; };
+    auto endAt = [&](long stop) {
+        return stop % (90 * 64) == 0 ? sweepStart(chain, arc.width, arc.height, {stop, false, false})
+                                     : sweepStart(chain, arc.width, arc.height, {stop, true, true});
+    };
+    // A whole clockwise turn is the anticlockwise one ending where it
+    // starts, run backwards.
+    if (sweep == turn) {
+        if (a2 < 0) return {endAt(angle(a1)), n};
+        return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
+    }
     const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
-    if (sweep == turn) return {first, n};
-    const long stop = angle(start + sweep);
-    const std::size_t last =
-        stop % (90 * 64) == 0 ? sweepStart(chain, arc.width, arc.height, {stop, false, false})
-                              : sweepStart(chain, arc.width, arc.height, {stop, true, true});
+    const std::size_t last = endAt(angle(start + sweep));
     std::size_t count = (last + n - first) % n + 1;
     // Start and end on neighbouring pixels: all of the ellipse, or none.
     if (sweep > turn / 2 && count < n / 4) count = n;
