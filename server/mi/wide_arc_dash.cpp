@@ -12,6 +12,12 @@
 namespace em8::draw {
 namespace {
 
+// How fast the ellipse's point moves with its parameter at t.
+double speed(const ArcGeometry &g, double t) {
+    double x = g.rx * std::sin(t), y = g.ry * std::cos(t);
+    return std::sqrt(x * x + y * y);
+}
+
 // The dash being laid: its index and where it began.
 struct OpenDash {
     bool open = false;
@@ -19,6 +25,20 @@ struct OpenDash {
     double t0 = 0;
     bool capStart = false;  // it began at a dash boundary inside the arc
 };
+
+// The length of the ellipse from parameter a to b (either way round), by
+// five-point Gauss-Legendre quadrature of its speed: over a chord's short
+// stretch, exact to far below a pixel.
+double arcLength(const ArcGeometry &g, double a, double b) {
+    if (g.rx == g.ry) return g.rx * std::fabs(b - a);
+    static constexpr double kNode[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
+                                        0.9061798459386640};
+    static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
+                                          0.2369268850561891, 0.2369268850561891};
+    double mid = 0.5 * (a + b), half = 0.5 * std::fabs(b - a), sum = 0;
+    for (int i = 0; i < 5; ++i) sum += kWeight[i] * speed(g, mid + half * kNode[i]);
+    return sum * half;
+}
 
 }  // namespace
 
@@ -78,18 +98,34 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     double s = 0;  // the length along the arc where chord j starts
     for (std::size_t j = 0; j + 1 < n && chargeWork(1); ++j) {
         PointF a = pointAt(j), b = pointAt(j + 1);
-        double len = 0;
-        VecF d = direction(a, b, &len);
+        double chord = 0;
+        VecF d = direction(a, b, &chord);
+        double ta = paramAt(static_cast<double>(j)), tb = paramAt(static_cast<double>(j + 1));
+        // Dashes are measured along the curve itself, not its chord.
+        double len = arcLength(g, ta, tb);
+        // The parameter at length pos along the arc: from where it lies
+        // along the chord, Newton steps on the length.
         auto paramOf = [&](double pos) {
-            return paramAt(static_cast<double>(j) + (len > 0 ? (pos - s) / len : 0));
+            double want = pos - s;
+            double t = ta + (tb - ta) * (len > 0 ? want / len : 0);
+            for (int i = 0; i < 2 && g.rx != g.ry; ++i) {
+                double v = speed(g, t);
+                if (!(v > 0)) break;
+                double got = arcLength(g, ta, t);
+                t += (want - got) / v * (tb > ta ? 1 : -1);
+            }
+            return t;
         };
         double u0 = 0, u1 = 0;
-        if (!visibleRange(a, d, len, h, reach, clip, &u0, &u1)) {
+        if (!visibleRange(a, d, chord, h, reach, clip, &u0, &u1)) {
             // A dash reaching past the clip box is cut where it leaves it.
-            finish(paramAt(static_cast<double>(j)), false);
+            finish(ta, false);
             s += len;
             continue;
         }
+        // Where the visible stretch of the chord begins and ends, as
+        // lengths along the arc.
+        u0 *= chord > 0 ? len / chord : 0, u1 *= chord > 0 ? len / chord : 0;
         double from = s + u0;
         if (u0 > 0) finish(paramOf(from), false);
         dashes.pieces(from, s + u1, [&](double ds, double, int index) {
@@ -99,7 +135,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
             bool boundary = ds >= from && (ds > 0 || closed);
             cur = {true, index, paramOf(std::max(ds, from)), boundary};
         });
-        if (u1 < len) finish(paramOf(s + u1), false);
+        if (u1 < len * (1 - 1e-12)) finish(paramOf(s + u1), false);
         s += len;
     }
     finish(paramAt(static_cast<double>(n - 1)), false);
