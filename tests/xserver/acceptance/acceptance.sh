@@ -168,6 +168,34 @@ compare() {
     return $status
 }
 
+# capture SIDE: the side's screen, once it has held still, and its
+# windows, into their dumps (run_case's displays).
+capture() {
+    local d=${1}_display
+    rm -f "$work/$name.$1".window-*.xwd
+    DISPLAY=${!d} "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$1: the screen did not settle")
+    alive_clients
+    DISPLAY=${!d} xwd -root -silent >"$work/$name.$1.xwd" || failures+=("xwd -root on $1 failed")
+    DISPLAY=${!d} dump_windows "$work/$name.$1"
+}
+
+# compare_sides: the root and every window of Xvfb's against Xem8's.
+compare_sides() {
+    local agreement reference window
+    compare "root" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd"
+    compare_result[$name]=$agreement
+    for reference in "$work/$name.xvfb".window-*.xwd; do
+        [[ -e $reference ]] || continue
+        window=${reference#"$work/$name.xvfb."}
+        if [[ -e $work/$name.xem8.$window ]]; then
+            compare "${window%.xwd}" "$reference" "$work/$name.xem8.$window"
+        else
+            echo "  ${window%.xwd}: no such window on Xem8"
+            [[ $exact -eq 0 ]] || failures+=("${window%.xwd} missing on Xem8")
+        fi
+    done
+}
+
 declare -A target_result compare_result verdict
 
 run_case() {
@@ -190,10 +218,7 @@ run_case() {
         local d=${side}_display
         export DISPLAY=${!d}
         "case_$drawn"
-        "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
-        alive_clients
-        xwd -root -silent >"$work/$name.$side.xwd" || failures+=("xwd -root on $side failed")
-        dump_windows "$work/$name.$side"
+        capture "$side"
     done
     unset DISPLAY
 
@@ -209,19 +234,17 @@ run_case() {
         [[ $status -eq 0 ]] || failures+=("the target is not the translation of the screen")
 
         echo "  against Xvfb (exact: $([[ $exact -eq 1 ]] && echo required || echo reported)):"
-        local agreement
-        compare "root" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd"
-        compare_result[$name]=$agreement
-        local reference
-        for reference in "$work/$name.xvfb".window-*.xwd; do
-            [[ -e $reference ]] || continue
-            local window=${reference#"$work/$name.xvfb."}
-            if [[ -e $work/$name.xem8.$window ]]; then
-                compare "${window%.xwd}" "$reference" "$work/$name.xem8.$window"
-            else
-                echo "  ${window%.xwd}: no such window on Xem8"
-                [[ $exact -eq 0 ]] || failures+=("${window%.xwd} missing on Xem8")
-            fi
+        # A client can pause longer than the screen's still time on a loaded
+        # machine: a difference counts only when both screens, once still
+        # again, still show it.
+        local look before=${#failures[@]}
+        for look in 1 2 3; do
+            compare_sides
+            [[ ${#failures[@]} -gt $before && $look -lt 3 ]] || break
+            echo "  look $look differs: both screens looked at again"
+            failures=("${failures[@]:0:before}")
+            capture xem8
+            capture xvfb
         done
         if [[ $drawn == xwd_round_trip ]]; then
             out=$("$tools/xwd_compare" -label "round trip on Xem8" "$work/xem8.round-trip.xwd" "$work/$name.xem8.xwd")

@@ -117,15 +117,31 @@ compare_listings() {
     fi
 }
 
+# capture SIDE: the side's screen, once it has held still, into its dump.
+capture() {
+    local d=${1}_display
+    DISPLAY=${!d} "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$1: the screen did not settle")
+    DISPLAY=${!d} xwd -root -silent >"$work/$name.$1.xwd" || failures+=("xwd -root on $1 failed")
+}
+
 compare_screens() {
-    local out status
+    local out status look
     out=$("$tools/target_check" -display "$xem8_display" -pid "$xem8_pid" -shot "$work/$name.png" \
         -diff "$work/$name.target-diff.png")
     status=$?
     echo "  $out"
     [[ $status -eq 0 ]] || failures+=("the target is not the translation of the screen")
-    out=$("$tools/xwd_compare" -label "$name" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd" 2>&1)
-    status=$?
+    # A client can pause longer than the screen's still time on a loaded
+    # machine (xterm before it draws its text cursor): a difference counts
+    # only when both screens, once still again, still show it.
+    for look in 1 2 3; do
+        out=$("$tools/xwd_compare" -label "$name" "$work/$name.xvfb.xwd" "$work/$name.xem8.xwd" 2>&1)
+        status=$?
+        [[ $status -eq 1 && $look -lt 3 ]] || break
+        echo "  look $look: $out; both screens looked at again"
+        capture xem8
+        capture xvfb
+    done
     echo "  $out"
     result[$name]=$(sed -n 's/.*colours of \([0-9.]*%\) of \([0-9]*\).*/\1 of \2/p' <<<"$out")
     [[ $status -eq 0 || $exact -eq 0 ]] || failures+=("the 8-bit pixels differ from Xvfb's")
@@ -151,10 +167,9 @@ run_case() {
         "case_$name"
         if [[ $kind == screen ]]; then
             wait_for_windows 1
-            "$tools/screen_watch" -stable 400 -timeout 15 || failures+=("$side: the screen did not settle")
+            capture "$side"
             local p
             for p in "${client_pids[@]}"; do kill -0 "$p" 2>/dev/null || failures+=("$side: a client exited early"); done
-            xwd -root -silent >"$work/$name.$side.xwd" || failures+=("xwd -root on $side failed")
         fi
     done
     unset DISPLAY
