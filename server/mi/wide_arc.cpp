@@ -21,8 +21,10 @@ namespace {
 
 // The outer outline's topmost and leftmost points, where they lie on the
 // sweep: a pixel centre exactly there is inside (the line lies below, or
-// to the right), but chords through it leave it out.  The bottommost and
-// rightmost points are outside by the same rule.
+// to the right), but the band's row through the top only touches the
+// curve there (the leftmost one the band's crossings find too, a rounding
+// error aside).  The bottommost and rightmost points are outside by the
+// same rule.
 void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
     auto onSweep = [&g](double t) {
         if (g.full()) return true;
