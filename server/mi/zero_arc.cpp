@@ -235,31 +235,62 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     return {first, count};
 }
 
+// Where a sweep of a flat ellipse (no width or no height) starts or ends
+// at angle a (64ths of a degree), as a position along its line from the
+// left or top end: the column or row the ends of an ellipse's sweep take
+// (X = (width + 1) cos a, or Y = height sin a, in half pixels, towards the
+// centre; on an axis an odd size's pixel lies counter-clockwise of it in the
+// upper half and the right one, clockwise in the others).
+long flatEnd(const xArc &arc, long a) {
+    constexpr long turn = 360 * 64, quarter = 90 * 64;
+    a = ((a % turn) + turn) % turn;
+    double co, si;
+    if (a % quarter == 0) {
+        const int k = static_cast<int>(a / quarter);
+        co = k == 0 ? 1 : k == 2 ? -1 : 0;
+        si = k == 1 ? 1 : k == 3 ? -1 : 0;
+    } else {
+        const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
+        co = std::cos(t), si = std::sin(t);
+    }
+    auto down = [](double v) { return 2 * static_cast<long>(std::floor(v / 2)); };
+    auto up = [](double v) { return 2 * static_cast<long>(std::ceil(v / 2)); };
+    if (arc.height == 0) {
+        const long W = arc.width;
+        const double x = static_cast<double>(W + 1) * co;
+        const bool right = co > 0 || (co == 0 && a == 3 * quarter);
+        return (W + (right ? down(x) - (W & 1) : up(x) + (W & 1))) / 2;
+    }
+    const long H = arc.height;
+    const double y = static_cast<double>(H) * si;
+    const bool upper = si > 0 || (si == 0 && a < 2 * quarter);
+    return (H - (upper ? down(y) + (H & 1) : up(y) - (H & 1))) / 2;
+}
+
 // An ellipse with no width or no height is the line between its ends,
 // followed out and back: the arc's path runs from its start along the line,
 // turns at each end its sweep passes, and stops at its end, so a pixel the
 // sweep passes twice is drawn twice (and cancels under xor).  The start and
-// end points are rounded towards the centre, as real servers draw them.
-// Returns the corners of that path.
+// end take the positions flatEnd gives.  Returns the corners of that path.
 std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g) {
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     bool vertical = arc.width == 0;
-    double half = (arc.width + arc.height) / 2.0;
-    // Position along the line (0 at the left or top end) at parameter t.
-    auto along = [&](double t) { return half + half * (vertical ? -std::sin(t) : std::cos(t)); };
-    auto pixel = [&](double pos) {
-        double k = pos > half + 1e-9 ? std::floor(pos + 1e-9) : std::ceil(pos - 1e-9);
-        long at = static_cast<long>(k);
-        return vertical ? PointL{x0, y0 + at} : PointL{x0 + at, y0};
-    };
-    std::vector<PointL> path{pixel(along(g.start))};
+    const long length = arc.width + arc.height;
+    auto pixel = [&](long at) { return vertical ? PointL{x0, y0 + at} : PointL{x0 + at, y0}; };
+    constexpr long turn = 360 * 64;
+    const long sweep = std::min(std::labs(long(arc.angle2)), turn);
+    const long start = arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1;
+    std::vector<PointL> path{pixel(flatEnd(arc, start))};
     // The line's ends lie at the parameters where the position is extreme:
-    // multiples of pi (horizontal) or pi/2 plus multiples of pi (vertical).
+    // multiples of pi (horizontal: the right end first) or pi/2 plus
+    // multiples of pi (vertical: the top end first).
     double phase = vertical ? M_PI / 2 : 0;
     double first = std::floor((g.start - phase) / M_PI + 1e-12) + 1;
-    for (double k = first; phase + k * M_PI < g.start + g.extent - 1e-12; k += 1)
-        path.push_back(pixel(along(phase + k * M_PI)));
-    path.push_back(pixel(along(g.start + g.extent)));
+    for (double k = first; phase + k * M_PI < g.start + g.extent - 1e-12; k += 1) {
+        const bool even = static_cast<long>(std::llround(k)) % 2 == 0;
+        path.push_back(pixel(even != vertical ? length : 0));
+    }
+    path.push_back(pixel(flatEnd(arc, start + sweep)));
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }
