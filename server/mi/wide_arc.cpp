@@ -118,6 +118,9 @@ public:
         int n = 0;
         ColumnRun run[2];
         bool mirrored = true;  // the same on the row as far on the other side
+        // The row splits at the hole's top; the one as far below, through
+        // its bottom, is one run from the first run's start to the second's end.
+        bool wholeBelow = false;
     };
     Runs at(double dy) const {
         Runs r;
@@ -127,11 +130,11 @@ public:
         double k = dy * invInner_, q = inner_ > 0 ? 1 - k * k : 0;
         if (q <= kOnCentre) {
             long top = firstColumnFrom(cx_);
-            if (std::fabs(q) <= kOnCentre && inner_ > 0) r.mirrored = false;
             if (std::fabs(q) <= kOnCentre && inner_ > 0 && dy < 0 &&
                 std::fabs(static_cast<double>(top) - cx_) <= kOnCentre) {
                 r.run[r.n++] = {out.x1, top};
                 r.run[r.n++] = {top + 1, out.x2};
+                r.wholeBelow = true;
                 return r;
             }
             r.run[r.n++] = out;
@@ -170,7 +173,14 @@ void addRing(const ArcGeometry &g, double h, SpanBatch &sink) {
         RingRows::Runs r = rows.at(dy);
         emit(row, r);
         long mirror = twiceCentre - row;
-        if (mirror != row) emit(mirror, r.mirrored ? r : rows.at(-dy));
+        if (mirror == row) continue;
+        if (r.wholeBelow && r.mirrored) {
+            RingRows::Runs below;
+            below.run[below.n++] = {r.run[0].x1, r.run[1].x2};
+            emit(mirror, below);
+        } else {
+            emit(mirror, r.mirrored ? r : rows.at(-dy));
+        }
     }
 }
 
