@@ -240,8 +240,10 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
 // left or top end: the column or row the ends of an ellipse's sweep take
 // (X = (width + 1) cos a, or Y = height sin a, in half pixels, towards the
 // centre; on an axis an odd size's pixel lies counter-clockwise of it in the
-// upper half and the right one, clockwise in the others).
-long flatEnd(const xArc &arc, long a) {
+// upper half and the right one, clockwise in the others), kept out of the
+// quadrant before the start's (or after the end's) as on an ellipse, whose
+// axis pixels here are the line's ends and its middle.
+long flatEnd(const xArc &arc, long a, bool isEnd) {
     constexpr long turn = 360 * 64, quarter = 90 * 64;
     a = ((a % turn) + turn) % turn;
     double co, si;
@@ -255,16 +257,39 @@ long flatEnd(const xArc &arc, long a) {
     }
     auto down = [](double v) { return 2 * static_cast<long>(std::floor(v / 2)); };
     auto up = [](double v) { return 2 * static_cast<long>(std::ceil(v / 2)); };
+    const int q = static_cast<int>(a / quarter);
+    const bool clamp = !(isEnd && a % quarter == 0);
+    // The quadrant owning offset p (half pixels) along the line in the
+    // sweep's half, and the counter-clockwise step there.
+    auto settle = [&](long p, auto owner, long ccw) {
+        if (clamp && !isEnd && owner(p) == (q + 3) % 4) p += ccw;
+        if (clamp && isEnd && owner(p) == (q + 1) % 4) p -= ccw;
+        return p;
+    };
     if (arc.height == 0) {
         const long W = arc.width;
         const double x = static_cast<double>(W + 1) * co;
         const bool right = co > 0 || (co == 0 && a == 3 * quarter);
-        return (W + (right ? down(x) - (W & 1) : up(x) + (W & 1))) / 2;
+        const bool upper = q < 2;
+        auto owner = [&](long u) {
+            if (u == W) return 0;
+            if (u == -W) return 2;
+            return upper ? (u > 0 ? 0 : 1) : (u < 0 ? 2 : 3);
+        };
+        const long u = settle(right ? down(x) - (W & 1) : up(x) + (W & 1), owner, upper ? -2 : 2);
+        return (W + u) / 2;
     }
     const long H = arc.height;
     const double y = static_cast<double>(H) * si;
     const bool upper = si > 0 || (si == 0 && a < 2 * quarter);
-    return (H - (upper ? down(y) + (H & 1) : up(y) - (H & 1))) / 2;
+    const bool rightHalf = q == 0 || q == 3;
+    auto owner = [&](long v) {
+        if (v == H) return 1;
+        if (v == -H) return 3;
+        return rightHalf ? (v >= 0 ? 0 : 3) : (v > 0 ? 1 : 2);
+    };
+    const long v = settle(upper ? down(y) + (H & 1) : up(y) - (H & 1), owner, rightHalf ? 2 : -2);
+    return (H - v) / 2;
 }
 
 // An ellipse with no width or no height is the line between its ends,
@@ -280,7 +305,7 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
     constexpr long turn = 360 * 64;
     const long sweep = std::min(std::labs(long(arc.angle2)), turn);
     const long start = arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1;
-    std::vector<PointL> path{pixel(flatEnd(arc, start))};
+    std::vector<PointL> path{pixel(flatEnd(arc, start, false))};
     // The line's ends lie at the parameters where the position is extreme:
     // multiples of pi (horizontal: the right end first) or pi/2 plus
     // multiples of pi (vertical: the top end first).
@@ -290,7 +315,16 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
         const bool even = static_cast<long>(std::llround(k)) % 2 == 0;
         path.push_back(pixel(even != vertical ? length : 0));
     }
-    path.push_back(pixel(flatEnd(arc, start + sweep)));
+    path.push_back(pixel(flatEnd(arc, start + sweep, true)));
+    // A sweep that turns at neither end and whose end lies behind its start
+    // (counter-clockwise runs leftwards on the upper half, upwards on the
+    // right one) meets no pixel.
+    if (path.size() == 2) {
+        const long q = ((start % turn) + turn) % turn / (90 * 64);
+        const bool backwards = vertical ? (q == 0 || q == 3) : q < 2;
+        const long from = vertical ? path[0].y : path[0].x, to = vertical ? path[1].y : path[1].x;
+        if (backwards ? to > from : to < from) return {};
+    }
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }
