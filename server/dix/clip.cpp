@@ -307,7 +307,10 @@ private:
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
         const bool clipLost = meetsWithin(pWin->clipList, area.rec());
         subtractFrom(pWin->borderClip, area.rec());
-        if (clipLost) subtractFrom(pWin->clipList, area.rec());
+        // Without children the clipList is the inside of the borderClip:
+        // taken from it again, which is cheaper than cutting the area out.
+        if (clipLost && !pWin->firstChild) intersectInto(pWin->clipList, pWin->winSize, pWin->borderClip);
+        else if (clipLost) subtractFrom(pWin->clipList, area.rec());
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             p.onlyLost = true;

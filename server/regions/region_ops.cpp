@@ -244,12 +244,6 @@ bool containsPoint(const RegionRec *reg, int x, int y, BoxPtr boxOut) {
     return in;
 }
 
-std::span<const BoxRec> boxes(const RegionRec *reg) {
-    if (!reg->data) return {&reg->extents, 1};
-    return {REGION_BOXPTR(const_cast<RegionPtr>(reg)),
-            static_cast<std::size_t>(reg->data->numRects)};
-}
-
 bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
     if (in.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         initEmpty(reg);

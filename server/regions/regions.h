@@ -39,7 +39,11 @@ void empty(RegionPtr reg);
 bool notEmpty(const RegionRec *reg);
 int rectIn(const RegionRec *reg, const BoxRec *box);  // rgnOUT, rgnIN, rgnPART
 bool containsPoint(const RegionRec *reg, int x, int y, BoxPtr boxOut);
-std::span<const BoxRec> boxes(const RegionRec *reg);
+// (Inline: asked for by every walk over a region's boxes.)
+inline std::span<const BoxRec> boxes(const RegionRec *reg) {
+    if (!reg->data) return {&reg->extents, 1};
+    return {REGION_BOXPTR(const_cast<RegionPtr>(reg)), static_cast<std::size_t>(reg->data->numRects)};
+}
 
 // Builds a region from protocol rectangles, skipping empty ones and clamping
 // to the 16-bit coordinate range.  Null when out of memory.
