@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "cfb/cfb_internal.h"
 #include "cfb/thin_line_writer.h"
@@ -140,18 +141,22 @@ int quadrantOf(PointL p) {
     return 3;
 }
 
+// The cosine and sine of an angle in 64ths of a degree, [0, 360 * 64):
+// exact on the axes, as the real server takes them.
+std::pair<double, double> cosSin(long a) {
+    constexpr long quarter = 90 * 64;
+    if (a % quarter == 0) {
+        const int k = static_cast<int>(a / quarter);
+        return {k == 0 ? 1 : k == 2 ? -1 : 0, k == 1 ? 1 : k == 3 ? -1 : 0};
+    }
+    const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
+    return {std::cos(t), std::sin(t)};
+}
+
 std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, SweepEnd end) {
     constexpr long turn = 360 * 64, quarter = 90 * 64;
     const long a = end.mirrored ? (turn - end.a) % turn : end.a;
-    double co, si;
-    if (a % quarter == 0) {
-        const int k = static_cast<int>(a / quarter);
-        co = k == 0 ? 1 : k == 2 ? -1 : 0;
-        si = k == 1 ? 1 : k == 3 ? -1 : 0;
-    } else {
-        const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
-        co = std::cos(t), si = std::sin(t);
-    }
+    const auto [co, si] = cosSin(a);
     const bool turned = a >= 2 * quarter;
     const long r = turned ? a - 2 * quarter : a;
     const double x = static_cast<double>(W + 1) * co * (turned ? -1 : 1);
@@ -246,15 +251,7 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
 long flatEnd(const xArc &arc, long a, bool isEnd) {
     constexpr long turn = 360 * 64, quarter = 90 * 64;
     a = ((a % turn) + turn) % turn;
-    double co, si;
-    if (a % quarter == 0) {
-        const int k = static_cast<int>(a / quarter);
-        co = k == 0 ? 1 : k == 2 ? -1 : 0;
-        si = k == 1 ? 1 : k == 3 ? -1 : 0;
-    } else {
-        const double t = static_cast<double>(a) / 64.0 * M_PI / 180.0;
-        co = std::cos(t), si = std::sin(t);
-    }
+    const auto [co, si] = cosSin(a);
     auto down = [](double v) { return 2 * static_cast<long>(std::floor(v / 2)); };
     auto up = [](double v) { return 2 * static_cast<long>(std::ceil(v / 2)); };
     const int q = static_cast<int>(a / quarter);
