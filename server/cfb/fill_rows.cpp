@@ -76,6 +76,12 @@ void RowFiller::fastRow(int x1, int x2, int y) const {
     switch (kind_) {
     case Kind::solid: {
         if ((and_ & 0xff) == 0) {
+            // A few pixels (1 x 1 rectangles, the ends of thin shapes) cost
+            // less than a call of memset.
+            if (x2 - x1 <= 4) {
+                for (int x = x1; x < x2; ++x) row[x] = uint8_t(xor_);
+                return;
+            }
             std::memset(row + x1, uint8_t(xor_), std::size_t(x2 - x1));
             return;
         }

@@ -203,15 +203,6 @@ void recordScreenDamage(ScreenPtr pScreen, const RegionRec &region) {
     if (ScreenDamage *d = damageOf(pScreen)) d->add(region);
 }
 
-void DrawnBox::include(long bx1, long by1, long bx2, long by2) {
-    if (bx1 >= bx2 || by1 >= by2) return;
-    if (empty()) {
-        *this = {bx1, by1, bx2, by2};
-        return;
-    }
-    x1 = std::min(x1, bx1), y1 = std::min(y1, by1), x2 = std::max(x2, bx2), y2 = std::max(y2, by2);
-}
-
 void recordDrawn(const Drawing &d, const DrawnBox &box) {
     if (box.empty() || d.drawable->type != DRAWABLE_WINDOW) return;
     const auto *pWin = reinterpret_cast<WindowPtr>(d.drawable);

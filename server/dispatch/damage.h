@@ -10,6 +10,7 @@
 // colormaps is recorded, and translated again at the end of the request.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/services.h"
@@ -47,8 +48,16 @@ void recordScreenDamage(ScreenPtr pScreen, const RegionRec &region);
 // by a line width cannot wrap.
 struct DrawnBox {
     long x1, y1, x2, y2;
-    // The smallest box holding both; an empty box holds nothing.
-    void include(long bx1, long by1, long bx2, long by2);
+    // The smallest box holding both; an empty box holds nothing.  Inline:
+    // a request of many small records calls it for each.
+    void include(long bx1, long by1, long bx2, long by2) {
+        if (bx1 >= bx2 || by1 >= by2) return;
+        if (empty()) {
+            *this = {bx1, by1, bx2, by2};
+            return;
+        }
+        x1 = std::min(x1, bx1), y1 = std::min(y1, by1), x2 = std::max(x2, bx2), y2 = std::max(y2, by2);
+    }
     bool empty() const { return x1 >= x2 || y1 >= y2; }
     void grow(long by) { x1 -= by, y1 -= by, x2 += by, y2 += by; }
 };

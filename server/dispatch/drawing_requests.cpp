@@ -4,6 +4,7 @@
 #include <xcb/xproto.h>
 
 #include <algorithm>
+#include <limits>
 #include <bit>
 #include <climits>
 #include <vector>
@@ -195,9 +196,14 @@ DrawnBox recordsBox(std::span<const xSegment> segments) {
 // pixel past the width and height.
 template <class Record>
 DrawnBox recordsBox(std::span<const Record> records, long outline) {
-    DrawnBox box = kNothingDrawn;
-    for (const Record &r : records) box.include(r.x, r.y, r.x + long{r.width} + outline, r.y + long{r.height} + outline);
-    return box;
+    long x1 = std::numeric_limits<long>::max(), y1 = x1, x2 = std::numeric_limits<long>::min(), y2 = x2;
+    for (const Record &r : records) {
+        const long w = long{r.width} + outline, h = long{r.height} + outline;
+        if (w == 0 || h == 0) continue;  // draws nothing
+        x1 = std::min(x1, long{r.x}), y1 = std::min(y1, long{r.y});
+        x2 = std::max(x2, r.x + w), y2 = std::max(y2, r.y + h);
+    }
+    return x1 < x2 ? DrawnBox{x1, y1, x2, y2} : kNothingDrawn;
 }
 
 // Each list request's box, beside the GC operation it calls.
