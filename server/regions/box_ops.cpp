@@ -198,4 +198,40 @@ bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box) {
     return store(result, writer.boxes());
 }
 
+namespace {
+
+// Whether boxes are already a region's boxes: bands from the top, apart or
+// meeting with other columns; in each band boxes from the left, apart.
+bool banded(std::span<const BoxRec> b) {
+    auto continues = [&](std::size_t above, std::size_t start, std::size_t end) {
+        if (b[above].y2 != b[start].y1 || start - above != end - start) return false;
+        for (std::size_t i = 0; i < end - start; ++i)
+            if (b[above + i].x1 != b[start + i].x1 || b[above + i].x2 != b[start + i].x2) return false;
+        return true;
+    };
+    std::size_t above = SIZE_MAX, start = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (b[i].x1 >= b[i].x2 || b[i].y1 >= b[i].y2) return false;
+        if (i == 0) continue;
+        const BoxRec &p = b[i - 1];
+        if (b[i].y1 == p.y1) {
+            if (b[i].y2 != p.y2 || b[i].x1 <= p.x2) return false;
+            continue;
+        }
+        if (b[i].y1 < p.y2) return false;
+        if (above != SIZE_MAX && continues(above, start, i)) return false;
+        above = start, start = i;
+    }
+    return above == SIZE_MAX || !continues(above, start, b.size());
+}
+
+}  // namespace
+
+bool initFromBandedBoxes(RegionPtr reg, std::span<const BoxRec> boxes) {
+    if (boxes.empty() || !banded(boxes)) return false;
+    reg->data = nullptr;
+    store(reg, boxes);
+    return true;
+}
+
 }  // namespace em8::regions

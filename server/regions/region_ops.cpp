@@ -253,11 +253,50 @@ bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> in) {
         initEmpty(reg);
         return false;
     }
+    // A list drawn row by row (small rectangles, say) is often already a
+    // region's boxes: taken as they are, without pixman's sort and merge.
+    if (in.size() > 1 && initFromBandedBoxes(reg, in)) return reg->data != &miEmptyData;
     bool ok = pixman_region_init_rects(px(reg), reinterpret_cast<const pixman_box16_t *>(in.data()),
                                        static_cast<int>(in.size()));
     normalise(reg);
     return ok;
 }
+
+namespace {
+
+// A box as one number whose order is the region's (top to bottom, left to
+// right): integers sort several times faster than boxes compared field by
+// field.
+uint64_t sortKey(const BoxRec &b) {
+    auto u = [](int16_t v) { return uint64_t(uint16_t(v) ^ 0x8000u); };
+    return u(b.y1) << 48 | u(b.x1) << 32 | u(b.y2) << 16 | u(b.x2);
+}
+BoxRec fromSortKey(uint64_t k) {
+    auto s = [](uint64_t v) { return int16_t(uint16_t(v) ^ 0x8000u); };
+    return BoxRec{s(k >> 32), s(k >> 48), s(k), s(k >> 16)};
+}
+
+// Rectangles that do not meet, drawn in rows or columns, are a region's
+// boxes once in its order, taken as they are (initFromBoxes): the sort
+// costs less than pixman's sort and merge.
+void sortForRegion(std::span<BoxRec> boxes) {
+    // The keys on the stack when they are few, as the boxes are.
+    constexpr std::size_t kFew = 32;
+    std::array<uint64_t, kFew> few;
+    static std::vector<uint64_t> many;
+    if (boxes.size() > kFew) many.resize(boxes.size());
+    const std::span<uint64_t> keys{boxes.size() > kFew ? many.data() : few.data(), boxes.size()};
+    bool sorted = true;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        keys[i] = sortKey(boxes[i]);
+        sorted = sorted && (i == 0 || keys[i - 1] <= keys[i]);
+    }
+    if (sorted) return;
+    std::sort(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = fromSortKey(keys[i]);
+}
+
+}  // namespace
 
 RegionPtr fromRectangles(std::span<const xRectangle> rects) {
     // The boxes on the stack when they are few, else in storage of the
@@ -275,6 +314,7 @@ RegionPtr fromRectangles(std::span<const xRectangle> rects) {
                  clamp16(long{r.y} + r.height)};
         if (!boxEmpty(b)) boxList[n++] = b;
     }
+    sortForRegion({boxList, n});
     RegionPtr reg = newRecord();
     if (!reg) return nullptr;
     if (!initFromBoxes(reg, {boxList, n})) {

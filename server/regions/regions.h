@@ -50,6 +50,10 @@ inline std::span<const BoxRec> boxes(const RegionRec *reg) {
 RegionPtr fromRectangles(std::span<const xRectangle> rects);
 // Fills reg (already uninitialised) from boxes in any order.
 bool initFromBoxes(RegionPtr reg, std::span<const BoxRec> boxes);
+// Fills reg (already uninitialised) from boxes that are already a region's
+// (banded: see box_ops.cpp) and says true; false, reg untouched, when they
+// are not, or none.  On a refused allocation reg is empty (still true).
+bool initFromBandedBoxes(RegionPtr reg, std::span<const BoxRec> boxes);
 
 // The largest number of boxes sharing one band (equal y1 and y2).
 int findMaxBand(const RegionRec *reg);

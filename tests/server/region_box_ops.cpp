@@ -116,4 +116,48 @@ TEST(RegionBoxOps, WithinABoxGivesTheBoxesOfTheGeneralIntersection) {
     expectSameAsGeneral(regions::intersectBox, regions::intersect, "within");
 }
 
+// A region from a list of boxes, whether the list is already banded (a
+// region's own boxes: taken as they are) or spoilt by one change (boxes out
+// of order, meeting in a band, overlapping, empty, a band continuing the
+// one above with its columns): the boxes of the union of the boxes.
+TEST(RegionBoxOps, BoxListsMakeTheRegionOfTheirUnion) {
+    Rng rng(11);
+    for (int round = 0; round < 20000 && !::testing::Test::HasFailure(); ++round) {
+        RegionRec source = randomRegion(rng);
+        const auto own = regions::boxes(&source);
+        std::vector<BoxRec> list(own.begin(), own.end());
+        regions::uninit(&source);
+        if (list.size() < 2) continue;
+        const std::size_t i = static_cast<std::size_t>(rng.pick(1, static_cast<int>(list.size()) - 1));
+        switch (rng.pick(0, 6)) {
+        case 0: break;  // as it is
+        case 1: std::swap(list[i - 1], list[i]); break;
+        case 2: list[i].x1 = list[i - 1].x2; break;
+        case 3: list[i - 1].y2 = static_cast<int16_t>(list[i - 1].y2 + rng.pick(1, 3)); break;
+        case 4: list[i].x2 = list[i].x1; break;
+        case 5: {  // the last band again right below it
+            const int16_t y1 = list.back().y1, y2 = list.back().y2;
+            std::vector<BoxRec> again;
+            for (const BoxRec &b : list)
+                if (b.y1 == y1) again.push_back(BoxRec{b.x1, y2, b.x2, static_cast<int16_t>(y2 + rng.pick(1, 4))});
+            list.insert(list.end(), again.begin(), again.end());
+            break;
+        }
+        case 6: list.push_back(list[i]); break;
+        }
+        RegionRec expected;
+        regions::initEmpty(&expected);
+        for (const BoxRec &b : list) {
+            RegionRec one;
+            regions::init(&one, &b);
+            ASSERT_TRUE(regions::unite(&expected, &expected, &one));
+        }
+        RegionRec got;
+        ASSERT_TRUE(regions::initFromBoxes(&got, list));
+        EXPECT_TRUE(same(got, expected)) << "expected " << describe(expected) << "\ngot " << describe(got);
+        regions::uninit(&expected);
+        regions::uninit(&got);
+    }
+}
+
 }  // namespace
