@@ -56,16 +56,17 @@ struct QuarterPixel {
 };
 
 // The error terms are evaluated exactly: in 64 bits while H^2 U^2 stays
-// below 2^60, else in 128 (the largest sizes reach 2^64).
-template <class Int>
-void walkQuarter(long W, long H, std::vector<QuarterPixel> &out) {
-    out.clear();
+// below 2^60, else in 128 (the largest sizes reach 2^64).  visit(u, v) is
+// called for each pixel in turn from the top; each step adds 2 to u, takes
+// 2 from v, or both.
+template <class Int, class Visit>
+void walkQuarter(long W, long H, Visit visit) {
     const Int w2 = Int(W) * W, h2 = Int(H) * H;
     auto curve = [&](long u, long v) { return h2 * u * u + w2 * v * v - w2 * h2; };
     long u = W & 1, v = H;
     const long vEnd = H & 1;
     bool flat = true;
-    out.push_back({u, v});
+    visit(u, v);
     for (bool first = true;; first = false) {
         const bool sideways = first && W % 2 == 0;
         if (flat && !sideways && h2 * (u + 1) >= w2 * v) flat = false;
@@ -82,17 +83,23 @@ void walkQuarter(long W, long H, std::vector<QuarterPixel> &out) {
             v -= 2;
             if (!square) u += 2;
         }
-        out.push_back({u, v});
+        visit(u, v);
     }
-    while (u < W) out.push_back({u += 2, v});
+    while (u < W) visit(u += 2, v);
+}
+
+template <class Visit>
+void visitQuarter(long W, long H, Visit visit) {
+    constexpr long small = 1L << 14;
+    if (W < small && H < small)
+        walkQuarter<std::int64_t>(W, H, visit);
+    else
+        walkQuarter<__int128>(W, H, visit);
 }
 
 void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
-    constexpr long small = 1L << 14;
-    if (W < small && H < small)
-        walkQuarter<std::int64_t>(W, H, out);
-    else
-        walkQuarter<__int128>(W, H, out);
+    out.clear();
+    visitQuarter(W, H, [&](long u, long v) { out.push_back({u, v}); });
 }
 
 // The whole ellipse, counter-clockwise from its right end (angle 0), each
@@ -397,20 +404,26 @@ bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) 
     const cfb::Raster &r = target->raster;
     const long W = arc.width, H = arc.height, x0 = o.x + arc.x, y0 = o.y + arc.y;
     if (!holdsArc(*target, arc, o)) return false;
-    thread_local std::vector<QuarterPixel> quarter;
-    quarterWalk(W, H, quarter);
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
+    // The four mirror images of the walk's pixel, moved along as it steps:
+    // a step in u moves the right pair right and the left pair left, one in
+    // v moves the top pair down and the bottom pair up.
+    const std::ptrdiff_t stride = r.stride;
+    const long u0 = W & 1, left0 = x0 + (W - u0) / 2, right0 = x0 + (W + u0) / 2;
+    uint8_t *top = r.row(static_cast<int>(y0)), *bottom = r.row(static_cast<int>(y0 + H));
+    uint8_t *topLeft = top + left0, *topRight = top + right0;
+    uint8_t *bottomLeft = bottom + left0, *bottomRight = bottom + right0;
     cfb::withPixelOp(cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_), [&](auto pixel) {
-        for (const QuarterPixel &p : quarter) {
-            const long right = x0 + (W + p.u) / 2, left = x0 + (W - p.u) / 2;
-            uint8_t *top = r.row(static_cast<int>(y0 + (H - p.v) / 2));
-            uint8_t *bottom = r.row(static_cast<int>(y0 + (H + p.v) / 2));
-            pixel(top[right]);
-            if (left != right) pixel(top[left]);
-            if (bottom == top) continue;
-            pixel(bottom[right]);
-            if (left != right) pixel(bottom[left]);
-        }
+        long lastU = u0, lastV = H;
+        visitQuarter(W, H, [&](long u, long v) {
+            if (u != lastU) ++topRight, --topLeft, ++bottomRight, --bottomLeft, lastU = u;
+            if (v != lastV) topRight += stride, topLeft += stride, bottomRight -= stride, bottomLeft -= stride, lastV = v;
+            pixel(*topRight);
+            if (u != 0) pixel(*topLeft);
+            if (v == 0) return;
+            pixel(*bottomRight);
+            if (u != 0) pixel(*bottomLeft);
+        });
     });
     return true;
 }
