@@ -55,37 +55,57 @@ struct QuarterPixel {
     long u, v;  // half-pixel offsets from the centre, v upwards
 };
 
-// The error terms are evaluated exactly: in 64 bits while H^2 U^2 stays
-// below 2^60, else in 128 (the largest sizes reach 2^64).  visit(u, v) is
-// called for each pixel in turn from the top; each step adds 2 to u, takes
-// 2 from v, or both.
+// The error terms are exact integers, kept up to date by differences as
+// the walk steps: in 64 bits while H^2 U^2 stays below 2^60, else in 128
+// (the largest sizes reach 2^64).  visit(u, v, alongU, alongV) is called
+// for each pixel in turn from the top with the step that reached it: each
+// adds 2 to u, takes 2 from v, or both.
 template <class Int, class Visit>
 void walkQuarter(long W, long H, Visit visit) {
     const Int w2 = Int(W) * W, h2 = Int(H) * H;
-    auto curve = [&](long u, long v) { return h2 * u * u + w2 * v * v - w2 * h2; };
     long u = W & 1, v = H;
     const long vEnd = H & 1;
-    bool flat = true;
-    visit(u, v);
-    for (bool first = true;; first = false) {
-        const bool sideways = first && W % 2 == 0;
-        if (flat && !sideways && h2 * (u + 1) >= w2 * v) flat = false;
-        if (flat) {
-            if (u >= W) break;
-            bool square = sideways || curve(u + 2, v - 1) < 0;
-            u += 2;
-            // An odd height's last column steps square onto the row
-            // above the axis; its mirror image holds the one below.
-            if (!square && v - 2 >= vEnd) v -= 2;
-        } else {
-            if (v <= vEnd) break;
-            bool square = u >= W || curve(u + 1, v - 2) > 0;
-            v -= 2;
-            if (!square) u += 2;
-        }
-        visit(u, v);
+    // H^2 (U + 1) - W^2 V, negative while the curve is flatter than 45
+    // degrees; E at the midpoint below the next pixel along x, and at the
+    // one beside the next pixel along y; and how the first of them changes
+    // with a step in u or v (the second's change is 4 H^2 less, 4 W^2
+    // more).
+    Int slope = h2 * (u + 1) - w2 * v;
+    Int belowNext = h2 * (u + 2) * (u + 2) + w2 * (v - 1) * (v - 1) - w2 * h2;
+    Int besideNext = h2 * (u + 1) * (u + 1) + w2 * (v - 2) * (v - 2) - w2 * h2;
+    Int byU = h2 * (4 * u + 12), byV = w2 * (8 - 4 * v);
+    auto stepU = [&] {
+        u += 2, slope += 2 * h2, belowNext += byU, besideNext += byU - 4 * h2, byU += 8 * h2;
+    };
+    auto stepV = [&] {
+        v -= 2, slope += 2 * w2, belowNext += byV, besideNext += byV + 4 * w2, byV += 8 * w2;
+    };
+    visit(u, v, false, false);
+    if (W % 2 == 0) {
+        if (u >= W) return;
+        stepU();
+        visit(u, v, true, false);
     }
-    while (u < W) visit(u += 2, v);
+    while (slope < 0) {
+        if (u >= W) return;
+        const bool square = belowNext < 0;
+        stepU();
+        // An odd height's last column steps square onto the row above the
+        // axis; its mirror image holds the one below.
+        const bool down = !square && v - 2 >= vEnd;
+        if (down) stepV();
+        visit(u, v, true, down);
+    }
+    while (v > vEnd) {
+        const bool square = u >= W || besideNext > 0;
+        stepV();
+        if (!square) stepU();
+        visit(u, v, !square, true);
+    }
+    while (u < W) {
+        stepU();
+        visit(u, v, true, false);
+    }
 }
 
 template <class Visit>
@@ -99,7 +119,7 @@ void visitQuarter(long W, long H, Visit visit) {
 
 void quarterWalk(long W, long H, std::vector<QuarterPixel> &out) {
     out.clear();
-    visitQuarter(W, H, [&](long u, long v) { out.push_back({u, v}); });
+    visitQuarter(W, H, [&](long u, long v, bool, bool) { out.push_back({u, v}); });
 }
 
 // The whole ellipse, counter-clockwise from its right end (angle 0), each
@@ -414,10 +434,11 @@ bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) 
     uint8_t *topLeft = top + left0, *topRight = top + right0;
     uint8_t *bottomLeft = bottom + left0, *bottomRight = bottom + right0;
     cfb::withPixelOp(cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_), [&](auto pixel) {
-        long lastU = u0, lastV = H;
-        visitQuarter(W, H, [&](long u, long v) {
-            if (u != lastU) ++topRight, --topLeft, ++bottomRight, --bottomLeft, lastU = u;
-            if (v != lastV) topRight += stride, topLeft += stride, bottomRight -= stride, bottomLeft -= stride, lastV = v;
+        // Held by value: a byte store could alias captured references,
+        // which would then be reloaded at every pixel.
+        visitQuarter(W, H, [=](long u, long v, bool alongU, bool alongV) mutable {
+            if (alongU) ++topRight, --topLeft, ++bottomRight, --bottomLeft;
+            if (alongV) topRight += stride, topLeft += stride, bottomRight -= stride, bottomLeft -= stride;
             pixel(*topRight);
             if (u != 0) pixel(*topLeft);
             if (v == 0) return;
