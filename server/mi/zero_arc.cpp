@@ -59,51 +59,50 @@ struct QuarterPixel {
 // the walk steps: in 64 bits while H^2 U^2 stays below 2^60, else in 128
 // (the largest sizes reach 2^64).  visit(u, v, alongU, alongV) is called
 // for each pixel in turn from the top with the step that reached it: each
-// adds 2 to u, takes 2 from v, or both.
+// adds 2 to u, takes 2 from v, or both.  Only the first pixel can lie on
+// the vertical axis.
 template <class Int, class Visit>
 void walkQuarter(long W, long H, Visit visit) {
     const Int w2 = Int(W) * W, h2 = Int(H) * H;
     long u = W & 1, v = H;
     const long vEnd = H & 1;
-    // H^2 (U + 1) - W^2 V, negative while the curve is flatter than 45
-    // degrees; E at the midpoint below the next pixel along x, and at the
-    // one beside the next pixel along y; and how the first of them changes
-    // with a step in u or v (the second's change is 4 H^2 less, 4 W^2
-    // more).
-    Int slope = h2 * (u + 1) - w2 * v;
-    Int belowNext = h2 * (u + 2) * (u + 2) + w2 * (v - 1) * (v - 1) - w2 * h2;
-    Int besideNext = h2 * (u + 1) * (u + 1) + w2 * (v - 2) * (v - 2) - w2 * h2;
-    Int byU = h2 * (4 * u + 12), byV = w2 * (8 - 4 * v);
-    auto stepU = [&] {
-        u += 2, slope += 2 * h2, belowNext += byU, besideNext += byU - 4 * h2, byU += 8 * h2;
-    };
-    auto stepV = [&] {
-        v -= 2, slope += 2 * w2, belowNext += byV, besideNext += byV + 4 * w2, byV += 8 * w2;
-    };
     visit(u, v, false, false);
     if (W % 2 == 0) {
         if (u >= W) return;
-        stepU();
+        u += 2;
         visit(u, v, true, false);
     }
-    while (slope < 0) {
-        if (u >= W) return;
-        const bool square = belowNext < 0;
-        stepU();
-        // An odd height's last column steps square onto the row above the
-        // axis; its mirror image holds the one below.
-        const bool down = !square && v - 2 >= vEnd;
-        if (down) stepV();
-        visit(u, v, true, down);
+    // Along x while the curve is flatter than 45 degrees (slope negative),
+    // with E at the midpoint below the next pixel and its changes as u or
+    // v step.
+    {
+        Int slope = h2 * (u + 1) - w2 * v;
+        Int below = h2 * (u + 2) * (u + 2) + w2 * (v - 1) * (v - 1) - w2 * h2;
+        Int byU = h2 * (4 * u + 12), byV = w2 * (8 - 4 * v);
+        while (slope < 0) {
+            if (u >= W) return;
+            const bool square = below < 0;
+            u += 2, slope += 2 * h2, below += byU, byU += 8 * h2;
+            // An odd height's last column steps square onto the row
+            // above the axis; its mirror image holds the one below.
+            const bool down = !square && v - 2 >= vEnd;
+            if (down) v -= 2, slope += 2 * w2, below += byV, byV += 8 * w2;
+            visit(u, v, true, down);
+        }
     }
-    while (v > vEnd) {
-        const bool square = u >= W || besideNext > 0;
-        stepV();
-        if (!square) stepU();
-        visit(u, v, !square, true);
+    // Then along y, with E at the midpoint beside the next pixel.
+    {
+        Int beside = h2 * (u + 1) * (u + 1) + w2 * (v - 2) * (v - 2) - w2 * h2;
+        Int byU = h2 * (4 * u + 8), byV = w2 * (12 - 4 * v);
+        while (v > vEnd) {
+            const bool square = u >= W || beside > 0;
+            v -= 2, beside += byV, byV += 8 * w2;
+            if (!square) u += 2, beside += byU, byU += 8 * h2;
+            visit(u, v, !square, true);
+        }
     }
     while (u < W) {
-        stepU();
+        u += 2;
         visit(u, v, true, false);
     }
 }
@@ -425,25 +424,24 @@ bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) 
     const long W = arc.width, H = arc.height, x0 = o.x + arc.x, y0 = o.y + arc.y;
     if (!holdsArc(*target, arc, o)) return false;
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
-    // The four mirror images of the walk's pixel, moved along as it steps:
-    // a step in u moves the right pair right and the left pair left, one in
-    // v moves the top pair down and the bottom pair up.
+    // The walk's pixel and its mirror images from the top left one, moved
+    // along as it steps (left as u grows, down as v shrinks): the right
+    // ones lie u to its right, the bottom ones v rows below.
     const std::ptrdiff_t stride = r.stride;
-    const long u0 = W & 1, left0 = x0 + (W - u0) / 2, right0 = x0 + (W + u0) / 2;
-    uint8_t *top = r.row(static_cast<int>(y0)), *bottom = r.row(static_cast<int>(y0 + H));
-    uint8_t *topLeft = top + left0, *topRight = top + right0;
-    uint8_t *bottomLeft = bottom + left0, *bottomRight = bottom + right0;
+    uint8_t *topLeft = r.row(static_cast<int>(y0)) + x0 + (W - (W & 1)) / 2;
     cfb::withPixelOp(cfb::PixelOp::reduced(priv->rop, priv->and_, priv->xor_), [&](auto pixel) {
-        // Held by value: a byte store could alias captured references,
+        // Held by value: a byte store could alias a captured reference,
         // which would then be reloaded at every pixel.
         visitQuarter(W, H, [=](long u, long v, bool alongU, bool alongV) mutable {
-            if (alongU) ++topRight, --topLeft, ++bottomRight, --bottomLeft;
-            if (alongV) topRight += stride, topLeft += stride, bottomRight -= stride, bottomLeft -= stride;
-            pixel(*topRight);
-            if (u != 0) pixel(*topLeft);
+            if (alongU) --topLeft;
+            if (alongV) topLeft += stride;
+            const bool twoColumns = alongU || alongV || u != 0;
+            pixel(topLeft[u]);
+            if (twoColumns) pixel(*topLeft);
             if (v == 0) return;
-            pixel(*bottomRight);
-            if (u != 0) pixel(*bottomLeft);
+            uint8_t *bottomLeft = topLeft + v * stride;
+            pixel(bottomLeft[u]);
+            if (twoColumns) pixel(*bottomLeft);
         });
     });
     return true;
