@@ -416,13 +416,10 @@ bool holdsArc(const DirectTarget &target, const xArc &arc, Origin o) {
 // of its quarter with its mirror images (a pixel on an axis once), when
 // the GC's spans would reach the renderer and its clip is one rectangle
 // holding the arc's rectangle.  False (nothing drawn) otherwise.
-bool drawEllipseDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o) {
-    if (pGC->fillStyle != FillSolid) return false;
-    const std::optional<DirectTarget> target = directTarget(pDraw, pGC);
-    if (!target) return false;
+bool drawEllipseDirect(const std::optional<DirectTarget> &target, GCPtr pGC, const xArc &arc, Origin o) {
+    if (pGC->fillStyle != FillSolid || !target || !holdsArc(*target, arc, o)) return false;
     const cfb::Raster &r = target->raster;
     const long W = arc.width, H = arc.height, x0 = o.x + arc.x, y0 = o.y + arc.y;
-    if (!holdsArc(*target, arc, o)) return false;
     const cfbPrivGCPtr priv = cfb::privOf(pGC);
     // The walk's pixel and its mirror images from the top left one, moved
     // along as it steps (left as u grows, down as v shrinks): the right
@@ -596,12 +593,15 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
     // The fast way hands the runs to FillSpans as they come; the reference
     // way (which the fast one is tested against) collects them first.
     const bool direct = shapePath() == ShapePath::fast;
+    // Where whole ellipses may be written straight: the same for every arc
+    // of the request.
+    const std::optional<DirectTarget> target = direct ? directTarget(pDraw, pGC) : std::nullopt;
     for (int i = 0; i < narcs; ++i) {
         const xArc &arc = parcs[i];
         if (!visible(arc)) continue;
         const bool flat = arc.width == 0 || arc.height == 0;
         if (direct && !flat && arcGeometry(arc, o).full()) {
-            if (drawEllipseDirect(pDraw, pGC, arc, o)) continue;
+            if (drawEllipseDirect(target, pGC, arc, o)) continue;
             SpanBatch rows(pDraw, pGC, clip);
             addEllipseRows(arc, o, rows);
             continue;
