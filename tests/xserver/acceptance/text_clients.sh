@@ -80,11 +80,13 @@ case_xmessage() { kind=screen; launch xmessage -xrm "$rectangles" -geometry +0+0
 # insertion point, is not yet Xem8's as Xvfb's: reported, not required.
 case_xedit() { kind=screen exact=0; launch xedit -xrm "$rectangles" -geometry +0+0; }
 # Cursors from the cursor font: the root's, and xterm's own (its I-beam).
+# The xterm prints a line: with nothing from its child it draws its text
+# cursor only at some later event, or never (seen on Xvfb in loaded runs).
 case_cursors() {
     kind=screen
     run xsetroot -cursor_name left_ptr
     run xsetroot -cursor_name xterm
-    launch xterm -geometry 20x4+0+0 -fn 6x13 -e sleep 30
+    launch xterm -geometry 20x4+0+0 -fn 6x13 -e sh -c 'printf "cursors\n"; exec sleep 30'
 }
 
 # Listings: Xvfb also lists a scalable (pixel size 0) name for every bitmap
