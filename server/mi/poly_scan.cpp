@@ -22,11 +22,6 @@ double crossing(const Edge &e, double yc) {
     return e.x0 + ((yc - e.y0) * (e.x1 - e.x0)) / (e.y1 - e.y0);
 }
 
-struct Crossing {
-    long column;
-    int dir;
-};
-
 }  // namespace
 
 void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov) {
@@ -78,14 +73,7 @@ void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Co
             for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
                 cov.addRun(row, xs[i].column, xs[i + 1].column);
         } else {
-            int winding = 0;
-            long start = 0;
-            for (const Crossing &c : xs) {
-                int before = winding;
-                winding += c.dir;
-                if (before == 0 && winding != 0) start = c.column;
-                if (before != 0 && winding == 0) cov.addRun(row, start, c.column);
-            }
+            forEachNonZeroRun(xs, [&](long x1, long x2) { cov.addRun(row, x1, x2); });
         }
     }
 }

@@ -18,6 +18,27 @@ struct PointF {
     double x, y;
 };
 
+// Where an edge crosses a row: the first pixel column at or after it, and
+// the edge's direction (+1 down, -1 up).
+struct Crossing {
+    long column;
+    int dir;
+};
+
+// The runs [start, end) of a row whose winding number is not zero, from its
+// crossings in column order: run(start, end) for each.
+template <class Run>
+void forEachNonZeroRun(std::span<const Crossing> xs, Run run) {
+    int winding = 0;
+    long start = 0;
+    for (const Crossing &c : xs) {
+        const int before = winding;
+        winding += c.dir;
+        if (before == 0 && winding != 0) start = c.column;
+        if (before != 0 && winding == 0) run(start, c.column);
+    }
+}
+
 // Fills the area enclosed by the contours (each implicitly closed) under
 // EvenOddRule or WindingRule.
 void scanPolygon(std::span<const std::vector<PointF>> contours, int fillRule, Coverage &cov);

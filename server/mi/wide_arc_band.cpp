@@ -106,11 +106,6 @@ struct StraightEdge {
     int dir;
 };
 
-struct Crossing {
-    long column;
-    int dir;
-};
-
 // The outline's edges: at most four monotone pieces of each curve over a
 // turn, and the two normals at the ends of a partial arc.
 class BandOutline {
@@ -309,14 +304,7 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
             }
             if (x1 < x2) cov.addRun(row, x1, x2);
         };
-        int winding = 0;
-        long start = 0;
-        for (int i = 0; i < n; ++i) {
-            int before = winding;
-            winding += xs[i].dir;
-            if (before == 0 && winding != 0) start = xs[i].column;
-            if (before != 0 && winding == 0) emit(start, xs[i].column);
-        }
+        forEachNonZeroRun({xs, static_cast<std::size_t>(n)}, emit);
     }
 }
 

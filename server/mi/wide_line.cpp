@@ -59,10 +59,7 @@ void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
     if (!chargeWork(std::max(0L, endRow - firstRow) * (1 + ne))) return;
     for (long row = firstRow; row < endRow; ++row) {
         double yc = static_cast<double>(row), reach = yc + kOnCentre;
-        struct Crossing {
-            long column;
-            int dir;
-        } xs[kPieceCorners];
+        Crossing xs[kPieceCorners];
         int nx = 0;
         for (int i = 0; i < ne; ++i) {
             const Edge &e = edges[i];
@@ -73,14 +70,7 @@ void scanPiece(const PointF (&pts)[kPieceCorners], int n, Sink &sink) {
             for (; k > 0 && xs[k - 1].column > c.column; --k) xs[k] = xs[k - 1];
             xs[k] = c;
         }
-        int winding = 0;
-        long start = 0;
-        for (int i = 0; i < nx; ++i) {
-            int before = winding;
-            winding += xs[i].dir;
-            if (before == 0 && winding != 0) start = xs[i].column;
-            if (before != 0 && winding == 0) sink.addRun(row, start, xs[i].column);
-        }
+        forEachNonZeroRun({xs, static_cast<std::size_t>(nx)}, [&](long x1, long x2) { sink.addRun(row, x1, x2); });
     }
 }
 
