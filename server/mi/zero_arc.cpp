@@ -485,8 +485,11 @@ namespace {
 // upper left or lower right quadrant and that comes round to end on a pixel
 // of that quadrant (a whole turn too) leaves out its last pixel
 // counter-clockwise, and so does a sweep short of a whole turn that meets
-// every pixel from one of those quadrants.  A clockwise sweep is the
-// anticlockwise one backwards, so it leaves out its first.
+// every pixel from one of those quadrants.  A sweep from the upper right or
+// lower left quadrant whose start pixel already lies in the next quadrant
+// and that comes round to end in its own takes its last pixel first.  A
+// clockwise sweep is the anticlockwise one backwards, so it leaves out (or
+// moves) its first.
 std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
@@ -494,6 +497,7 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
     Run run = sweepRun(chain, arc);
+    bool lastFirst = false;
     if (dashed && 2 * run.count > chain.size()) {
         // The quadrant of the angle the sweep starts at, counter-clockwise.
         constexpr long turn = 360 * 64;
@@ -505,6 +509,8 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         if ((q % 2 == 1 && quadrantOf({last.u, last.v}) == q) ||
             (run.count == chain.size() && sweep < turn && quadrantOf({first.u, first.v}) % 2 == 1))
             --run.count;
+        else if (q % 2 == 0 && quadrantOf({first.u, first.v}) != q && quadrantOf({last.u, last.v}) == q)
+            lastFirst = true;
     }
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
@@ -514,6 +520,7 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         const QuarterPixel &p = chain[(run.first + i) % chain.size()];
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
+    if (lastFirst) std::rotate(path.begin(), path.end() - 1, path.end());
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }
