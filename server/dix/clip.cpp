@@ -279,7 +279,7 @@ private:
     void reclip(WindowPtr pWin, const Region &area, Region oldPart, Region newPart) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
         if (!oldPart.empty()) subtractFrom(pWin->borderClip, area.rec());
-        if (!newPart.empty()) regions::unite(&pWin->borderClip, &pWin->borderClip, &newPart.rec());
+        if (!newPart.empty()) regions::uniteBands(&pWin->borderClip, &pWin->borderClip, &newPart.rec());
         Region oldInside = oldPart.empty() ? Region() : Region::intersection(pWin->winSize, oldPart.rec());
         Region newInside = newPart.empty() ? Region() : Region::intersection(pWin->winSize, newPart.rec());
         if (part) {
@@ -305,12 +305,18 @@ private:
     // nothing there now, nor do its descendants: each loses area.
     void lose(WindowPtr pWin, const Region &area) {
         const std::optional<std::size_t> part = rememberPart(pWin);  // before anything changes
-        const bool clipLost = meetsWithin(pWin->clipList, area.rec());
-        subtractFrom(pWin->borderClip, area.rec());
-        // Without children the clipList is the inside of the borderClip:
-        // taken from it again, which is cheaper than cutting the area out.
-        if (clipLost && !pWin->firstChild) intersectInto(pWin->clipList, pWin->winSize, pWin->borderClip);
-        else if (clipLost) subtractFrom(pWin->clipList, area.rec());
+        bool clipLost = false;
+        if (!pWin->firstChild && !area.rec().data) {
+            // Without children the clipList is the inside of the borderClip:
+            // taken from it in the same pass, cheaper than cutting it again.
+            regions::subtractBoxKeepingInside(&pWin->borderClip, area.extents(), &pWin->clipList,
+                                              pWin->winSize.extents, &clipLost);
+        } else {
+            clipLost = meetsWithin(pWin->clipList, area.rec());
+            subtractFrom(pWin->borderClip, area.rec());
+            if (clipLost && !pWin->firstChild) intersectInto(pWin->clipList, pWin->winSize, pWin->borderClip);
+            else if (clipLost) subtractFrom(pWin->clipList, area.rec());
+        }
         if (part) {
             ClipUpdate::Part &p = update_->touched_[*part].part;
             p.onlyLost = true;
@@ -333,6 +339,28 @@ private:
 void recomputeClips(WindowPtr root) {
     ScreenPtr pScreen = root->drawable.pScreen;
     ClipUpdate::Walk(nullptr).subtree(root, Region(makeBox(0, 0, pScreen->width, pScreen->height)).rec(), true);
+}
+
+namespace {
+
+// The records of the last update, cleared, for the next one: a change
+// reaches a few dozen windows, and the records are large.
+std::vector<ClipUpdate::Touched> &spareTouched() {
+    thread_local std::vector<ClipUpdate::Touched> spare;
+    return spare;
+}
+
+}  // namespace
+
+ClipUpdate::ClipUpdate(bool steps) : wholeSnapshots_(steps) {
+    touched_.swap(spareTouched());
+    // Room for what a change usually reaches, at once.
+    if (touched_.capacity() < 32) touched_.reserve(32);
+}
+
+ClipUpdate::~ClipUpdate() {
+    touched_.clear();
+    if (touched_.capacity() > spareTouched().capacity()) touched_.swap(spareTouched());
 }
 
 void ClipUpdate::changing(WindowPtr pWin) {
@@ -398,18 +426,14 @@ void ClipUpdate::remember(WindowPtr pWin) {
     touch(Touched{pWin, std::move(before), {}});
 }
 
-void ClipUpdate::touch(Touched t) {
-    // Room for what a change usually reaches, at once.
-    if (touched_.empty()) touched_.reserve(32);
-    touched_.push_back(std::move(t));
-}
+void ClipUpdate::touch(Touched t) { touched_.push_back(std::move(t)); }
 
 std::optional<std::size_t> ClipUpdate::rememberPart(WindowPtr pWin) {
     if (wholeSnapshots_) {
         remember(pWin);
         return std::nullopt;
     }
-    touch(Touched{pWin, std::nullopt, {}});
+    touched_.emplace_back().win = pWin;  // in place: the records are large
     return touched_.size() - 1;
 }
 

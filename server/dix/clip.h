@@ -50,7 +50,10 @@ public:
     // steps: the change takes more than one step (each window is then
     // remembered whole, so that what it showed before the first step is
     // known after the last).
-    explicit ClipUpdate(bool steps = false) : wholeSnapshots_(steps) {}
+    explicit ClipUpdate(bool steps = false);
+    ~ClipUpdate();
+    ClipUpdate(const ClipUpdate &) = delete;
+    ClipUpdate &operator=(const ClipUpdate &) = delete;
 
     void changing(WindowPtr pWin);
     void recompute();

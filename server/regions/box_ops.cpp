@@ -21,15 +21,30 @@ std::vector<BoxRec> &scratch() {
     static std::vector<BoxRec> boxes;
     return boxes;
 }
+// A second result's (the part within a box), and one band's.
+std::vector<BoxRec> &insideScratch() {
+    static std::vector<BoxRec> boxes;
+    return boxes;
+}
+std::vector<BoxRec> &bandScratch() {
+    static std::vector<BoxRec> boxes;
+    return boxes;
+}
 
 // Appends bands, joining each to the band before when that one ends where
 // it starts with the same columns.
 class BandWriter {
 public:
     // Room for at most `most` boxes.
-    BandWriter(std::vector<BoxRec> &storage, std::size_t most) {
+    BandWriter(std::vector<BoxRec> &storage, std::size_t most) : storage_(storage) {
         if (storage.size() < most) storage.resize(most);
         out_ = storage.data();
+    }
+    // Room for n more boxes.
+    void makeRoom(std::size_t n) {
+        if (count_ + n <= storage_.size()) return;
+        storage_.resize(2 * (count_ + n));
+        out_ = storage_.data();
     }
 
     // A band as it is.
@@ -63,6 +78,19 @@ public:
             if (c.x1 < x2 && x1 < c.x2) *o++ = BoxRec{std::max(c.x1, x1), y1, std::min(c.x2, x2), y2};
         added(static_cast<std::size_t>(o - (out_ + count_)));
     }
+    // The union of two bands' columns over [y1, y2) (either may be empty).
+    void merged(int16_t y1, int16_t y2, std::span<const BoxRec> a, std::span<const BoxRec> b) {
+        BoxRec *const start = out_ + count_;
+        BoxRec *o = start;
+        auto ia = a.begin(), ib = b.begin();
+        while (ia != a.end() || ib != b.end()) {
+            const BoxRec &c = ib == b.end() || (ia != a.end() && ia->x1 <= ib->x1) ? *ia++ : *ib++;
+            // Overlapping or touching the last column: one column.
+            if (o != start && c.x1 <= o[-1].x2) o[-1].x2 = std::max(o[-1].x2, c.x2);
+            else *o++ = BoxRec{c.x1, y1, c.x2, y2};
+        }
+        added(static_cast<std::size_t>(o - start));
+    }
     std::span<const BoxRec> boxes() const { return {out_, count_}; }
 
 private:
@@ -84,6 +112,7 @@ private:
         return true;
     }
 
+    std::vector<BoxRec> &storage_;
     BoxRec *out_;
     std::size_t count_ = 0;
     std::size_t lastStart_ = SIZE_MAX / 2;  // no band yet
@@ -196,6 +225,106 @@ bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box) {
     if (writer.boxes().empty()) return general();
     if (!mayAllocate()) return refused(result);
     return store(result, writer.boxes());
+}
+
+bool uniteBands(RegionPtr result, const RegionRec *a, const RegionRec *b) {
+    const std::span<const BoxRec> ba = boxes(a), bb = boxes(b);
+    // Either side empty, or one box holding the other: the general
+    // operation's own quick cases.
+    const auto holds = [](const RegionRec *outer, const RegionRec *inner) {
+        const BoxRec &o = outer->extents, &i = inner->extents;
+        return !outer->data && o.x1 <= i.x1 && o.y1 <= i.y1 && o.x2 >= i.x2 && o.y2 >= i.y2;
+    };
+    if (ba.empty() || bb.empty() || holds(a, b) || holds(b, a)) return unite(result, a, b);
+    if (!mayAllocate()) return refused(result);
+    // Each stretch of rows where neither side's bands change gives a band
+    // of at most the two bands' columns.
+    BandWriter writer(scratch(), ba.size() + bb.size());
+    // The band starting at i, and where the next one starts.
+    const auto bandEnd = [](std::span<const BoxRec> in, std::size_t i) {
+        std::size_t j = i;
+        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+        return j;
+    };
+    std::size_t ia = 0, ea = bandEnd(ba, 0), ib = 0, eb = bandEnd(bb, 0);
+    int16_t y = std::min(ba[0].y1, bb[0].y1);
+    while (ia < ba.size() || ib < bb.size()) {
+        const bool inA = ia < ba.size() && ba[ia].y1 <= y, inB = ib < bb.size() && bb[ib].y1 <= y;
+        int end = INT32_MAX;
+        if (ia < ba.size()) end = std::min<int>(end, inA ? ba[ia].y2 : ba[ia].y1);
+        if (ib < bb.size()) end = std::min<int>(end, inB ? bb[ib].y2 : bb[ib].y1);
+        const int16_t y2 = static_cast<int16_t>(end);
+        if (inA || inB) {
+            const std::span<const BoxRec> colsA = inA ? ba.subspan(ia, ea - ia) : std::span<const BoxRec>();
+            const std::span<const BoxRec> colsB = inB ? bb.subspan(ib, eb - ib) : std::span<const BoxRec>();
+            writer.makeRoom(colsA.size() + colsB.size());
+            writer.merged(y, y2, colsA, colsB);
+        }
+        y = y2;
+        if (inA && ba[ia].y2 == y) ia = ea, ea = bandEnd(ba, ia);
+        if (inB && bb[ib].y2 == y) ib = eb, eb = bandEnd(bb, ib);
+    }
+    return store(result, writer.boxes());
+}
+
+bool subtractBoxKeepingInside(RegionPtr reg, const BoxRec &box, RegionPtr inside, const BoxRec &within,
+                              bool *lostInside) {
+    const std::span<const BoxRec> in = boxes(reg);
+    *lostInside = false;
+    const bool removes = box.x1 < box.x2 && box.y1 < box.y2 && !in.empty() && overlap(reg->extents, box);
+    const bool insideMeets = within.x1 < within.x2 && within.y1 < within.y2;
+    if (!removes || !insideMeets) return subtractBox(reg, reg, box) && intersectBox(inside, reg, within);
+    if (!mayAllocate()) return refused(reg);
+    BandWriter less(scratch(), 4 * in.size()), kept(insideScratch(), 4 * in.size());
+    std::vector<BoxRec> &cutBand = bandScratch();
+    // Each band of the result, and its part within `within`.
+    const auto emit = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns) {
+        if (columns.empty()) return;
+        less.band(y1, y2, columns);
+        if (y1 < within.y2 && within.y1 < y2)
+            kept.within(std::max(y1, within.y1), std::min(y2, within.y2), columns, within.x1, within.x2);
+    };
+    // What box takes from within.
+    const BoxRec lost{std::max(box.x1, within.x1), std::max(box.y1, within.y1), std::min(box.x2, within.x2),
+                      std::min(box.y2, within.y2)};
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t j = i;
+        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+        const std::span<const BoxRec> columns = in.subspan(i, j - i);
+        const int16_t y1 = in[i].y1, y2 = in[i].y2;
+        i = j;
+        const bool crossed = y1 < box.y2 && box.y1 < y2 && std::any_of(columns.begin(), columns.end(), [&](const BoxRec &c) {
+                                 return c.x1 < box.x2 && box.x1 < c.x2;
+                             });
+        if (!crossed) {
+            emit(y1, y2, columns);
+            continue;
+        }
+        if (y1 < lost.y2 && lost.y1 < y2 && lost.x1 < lost.x2 && lost.y1 < lost.y2)
+            for (const BoxRec &c : columns)
+                if (c.x1 < lost.x2 && lost.x1 < c.x2) *lostInside = true;
+        if (y1 < box.y1) emit(y1, box.y1, columns);
+        cutBand.resize(3 * columns.size() + 1);
+        BoxRec *o = cutBand.data();
+        for (const BoxRec &c : columns) {
+            if (c.x2 <= box.x1 || c.x1 >= box.x2) {
+                *o++ = c;
+                continue;
+            }
+            if (c.x1 < box.x1) *o++ = BoxRec{c.x1, 0, box.x1, 0};
+            if (c.x2 > box.x2) *o++ = BoxRec{box.x2, 0, c.x2, 0};
+        }
+        emit(std::max(y1, box.y1), std::min(y2, box.y2), std::span<const BoxRec>(cutBand.data(), o));
+        if (y2 > box.y2) emit(box.y2, y2, columns);
+    }
+    if (less.boxes().empty()) {
+        empty(reg);
+        return intersectBox(inside, reg, within);
+    }
+    if (!store(reg, less.boxes())) return false;
+    // Nothing within: as the general intersection leaves it.
+    if (kept.boxes().empty()) return intersectBox(inside, reg, within);
+    return store(inside, kept.boxes());
 }
 
 namespace {

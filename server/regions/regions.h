@@ -31,6 +31,15 @@ bool subtract(RegionPtr result, const RegionRec *minuend, const RegionRec *subtr
 bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box);
 // intersect with one box, likewise.
 bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box);
+// unite, the same boxes, by a merge of the two sides' bands: for clip
+// lists of a few dozen boxes much cheaper, and in place (no allocation)
+// when result holds storage enough.
+bool uniteBands(RegionPtr result, const RegionRec *a, const RegionRec *b);
+// subtractBox(reg, reg, box), then intersectBox(inside, reg, within), in
+// one pass (a window's borderClip less an area, and its clipList taken
+// again from it); lostInside: whether reg had pixels of box within within.
+bool subtractBoxKeepingInside(RegionPtr reg, const BoxRec &box, RegionPtr inside, const BoxRec &within,
+                              bool *lostInside);
 bool inverse(RegionPtr result, const RegionRec *reg, const BoxRec *bounds);
 void translate(RegionPtr reg, int dx, int dy);
 void reset(RegionPtr reg, const BoxRec *box);

@@ -116,6 +116,66 @@ TEST(RegionBoxOps, WithinABoxGivesTheBoxesOfTheGeneralIntersection) {
     expectSameAsGeneral(regions::intersectBox, regions::intersect, "within");
 }
 
+// The union by bands against pixman's: random fragmented regions (and
+// boxes, and empty ones) on both sides, into an empty region, another one,
+// and either side itself.
+TEST(RegionBoxOps, UnionByBandsGivesTheBoxesOfTheGeneralUnion) {
+    Rng rng(5);
+    for (int round = 0; round < 20000 && !::testing::Test::HasFailure(); ++round) {
+        RegionRec a = randomRegion(rng), b = randomRegion(rng);
+        if (rng.pick(0, 9) == 0) regions::empty(&b);
+        if (rng.pick(0, 9) == 0) {
+            const BoxRec box = rng.box(40);
+            regions::reset(&b, &box);
+        }
+        RegionRec expected;
+        regions::initEmpty(&expected);
+        ASSERT_TRUE(regions::unite(&expected, &a, &b));
+        const std::string what = describe(a) + " with " + describe(b);
+        for (int into = 0; into < 4; ++into) {
+            RegionRec sa, sb, other = randomRegion(rng), fresh;
+            regions::initEmpty(&sa), regions::initEmpty(&sb), regions::initEmpty(&fresh);
+            ASSERT_TRUE(regions::copy(&sa, &a) && regions::copy(&sb, &b));
+            RegionRec *result = into == 0 ? &fresh : into == 1 ? &other : into == 2 ? &sa : &sb;
+            ASSERT_TRUE(regions::uniteBands(result, &sa, &sb));
+            EXPECT_TRUE(same(*result, expected))
+                << what << " into " << into << "\nexpected " << describe(expected) << "\ngot " << describe(*result);
+            for (RegionRec *r : {&sa, &sb, &other, &fresh}) regions::uninit(r);
+        }
+        for (RegionRec *r : {&a, &b, &expected}) regions::uninit(r);
+    }
+}
+
+// A region less a box with its part within another box, in one pass,
+// against the general subtraction and intersection one after the other
+// (a window's borderClip less an area, and its clipList from it).
+TEST(RegionBoxOps, LessABoxKeepingTheInsideGivesBothGeneralResults) {
+    Rng rng(9);
+    for (int round = 0; round < 20000 && !::testing::Test::HasFailure(); ++round) {
+        RegionRec reg = randomRegion(rng), inside = randomRegion(rng);
+        const BoxRec box = rng.box(40), within = rng.box(50);
+        RegionRec boxRegion, withinRegion, lessExpected, insideExpected, lostExpected;
+        regions::init(&boxRegion, &box);
+        regions::init(&withinRegion, &within);
+        for (RegionRec *r : {&lessExpected, &insideExpected, &lostExpected}) regions::initEmpty(r);
+        ASSERT_TRUE(regions::copy(&lessExpected, &reg));  // in place: an empty result keeps its corner
+        ASSERT_TRUE(regions::subtract(&lessExpected, &lessExpected, &boxRegion));
+        ASSERT_TRUE(regions::copy(&insideExpected, &inside));
+        ASSERT_TRUE(regions::intersect(&insideExpected, &lessExpected, &withinRegion));
+        ASSERT_TRUE(regions::intersect(&lostExpected, &reg, &boxRegion));
+        ASSERT_TRUE(regions::intersect(&lostExpected, &lostExpected, &withinRegion));
+        const std::string what = describe(reg) + " less " + describe(boxRegion) + " within " + describe(withinRegion);
+        bool lost = false;
+        ASSERT_TRUE(regions::subtractBoxKeepingInside(&reg, box, &inside, within, &lost));
+        EXPECT_TRUE(same(reg, lessExpected)) << what << "\nexpected " << describe(lessExpected) << "\ngot " << describe(reg);
+        EXPECT_TRUE(same(inside, insideExpected))
+            << what << "\nexpected inside " << describe(insideExpected) << "\ngot " << describe(inside);
+        EXPECT_EQ(lost, regions::notEmpty(&lostExpected)) << what;
+        for (RegionRec *r : {&reg, &inside, &boxRegion, &withinRegion, &lessExpected, &insideExpected, &lostExpected})
+            regions::uninit(r);
+    }
+}
+
 // A region from a list of boxes, whether the list is already banded (a
 // region's own boxes: taken as they are) or spoilt by one change (boxes out
 // of order, meeting in a band, overlapping, empty, a band continuing the
