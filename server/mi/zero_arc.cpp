@@ -136,6 +136,15 @@ void ellipseChain(long W, long H, std::vector<QuarterPixel> &chain) {
         if (p->v != 0) chain.push_back({-p->u, -p->v});
     for (const QuarterPixel &p : quarter)
         if (p.u != 0 && p.v != 0) chain.push_back({p.u, -p.v});
+    // An odd height whose last row reaches its end along x crosses each end
+    // of the horizontal axis from the row above to the one below and back:
+    // the two end pixels come in the other order.
+    const std::size_t s = quarter.size();
+    if ((H & 1) && s >= 2 && quarter[s - 2].v == quarter[s - 1].v) {
+        const std::size_t left = 2 * s - (quarter[0].u == 0 ? 1 : 0) - 1;
+        std::swap(chain[left], chain[left + 1]);
+        std::swap(chain.front(), chain.back());
+    }
 }
 
 // Where a partial arc begins on the chain, as the real server draws it.
