@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "mi/draw_budget.h"
@@ -12,23 +13,19 @@
 namespace em8::draw {
 namespace {
 
+// One unit of the protocol's arc angles, a 64th of a degree, in radians.
+constexpr double kAngleUnit = M_PI / (180.0 * 64.0);
+constexpr std::int64_t kQuadrantUnits = 90 * 64;
+
 // How fast the ellipse's point moves with its parameter at t.
 double speed(const ArcGeometry &g, double t) {
     double x = g.rx * std::sin(t), y = g.ry * std::cos(t);
     return std::sqrt(x * x + y * y);
 }
 
-// The dash being laid: its index and where it began.
-struct OpenDash {
-    bool open = false;
-    int index = 0;
-    double t0 = 0;
-    bool capStart = false;  // it began at a dash boundary inside the arc
-};
-
 // The length of the ellipse from parameter a to b (either way round), by
-// five-point Gauss-Legendre quadrature of its speed: over a chord's short
-// stretch, exact to far below a pixel.
+// five-point Gauss-Legendre quadrature of its speed: over a short stretch
+// (see DashWalk::kStretch), exact to far below a pixel.
 double arcLength(const ArcGeometry &g, double a, double b) {
     if (g.rx == g.ry) return g.rx * std::fabs(b - a);
     static constexpr double kNode[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
@@ -39,6 +36,90 @@ double arcLength(const ArcGeometry &g, double a, double b) {
     for (int i = 0; i < 5; ++i) sum += kWeight[i] * speed(g, mid + half * kNode[i]);
     return sum * half;
 }
+
+// The dashes along the request's sweep, one after the other.  Each dash
+// ends where the ellipse's length from its start reaches the dash's
+// length, that end then taken to a whole unit of angle towards the
+// nearest horizontal axis (down in the first and third quadrants, up in
+// the others), and at least one unit on: the next dash starts there, so
+// the rounding carries on from dash to dash as on a real server.
+// Positions are sweep angles: radians from the sweep's start, along it.
+class DashWalk {
+public:
+    DashWalk(const ArcGeometry &g, const DashPattern &dashes) : g_(g), dashes_(dashes) {
+        dir_ = g.clockwise ? -1 : 1;
+        double t0 = g.clockwise ? g.start + g.extent : g.start;
+        startUnits_ = beginUnits_ = std::llround(t0 / kAngleUnit);
+        DashPattern::Place p = dashes.placeAt(0);
+        index_ = p.index;
+        endUnits_ = endOf(startUnits_, static_cast<double>(p.left));
+    }
+    int index() const { return index_; }
+    long serial() const { return serial_; }  // which dash along the sweep
+    double begin() const { return sweepOf(beginUnits_); }
+    double end() const { return sweepOf(endUnits_); }
+    void next() {
+        index_ = dashes_.next(index_);
+        ++serial_;
+        beginUnits_ = endUnits_;
+        endUnits_ = endOf(beginUnits_, static_cast<double>(dashes_.length(index_)));
+    }
+
+private:
+    // The length the quadrature takes in one stretch: short enough for
+    // the speed to be smooth across it however flat the ellipse.
+    double stretch() const {
+        double flat = std::min(g_.rx, g_.ry) / std::max(g_.rx, g_.ry);
+        return std::clamp(0.25 * flat, 1e-4, 0.1);
+    }
+    double sweepOf(std::int64_t units) const {
+        return static_cast<double>((units - startUnits_) * dir_) * kAngleUnit;
+    }
+    // The parameter len further along the sweep from the whole unit from,
+    // taken to its unit as above.
+    std::int64_t endOf(std::int64_t from, double len) const {
+        double t = static_cast<double>(from) * kAngleUnit;
+        if (g_.rx == g_.ry) {
+            t += dir_ * len / g_.rx;
+        } else {
+            double step = stretch();
+            for (;;) {
+                double piece = arcLength(g_, t, t + dir_ * step);
+                if (piece >= len || !chargeWork(1)) break;
+                len -= piece;
+                t += dir_ * step;
+            }
+            // Newton steps on the length within the last stretch.
+            double a = t;
+            for (int i = 0; i < 4; ++i) {
+                double v = speed(g_, t);
+                if (!(v > 0)) break;
+                t += dir_ * (len - arcLength(g_, a, t)) / v;
+            }
+        }
+        double u = t / kAngleUnit;
+        std::int64_t quadrant = static_cast<std::int64_t>(std::floor(u / static_cast<double>(kQuadrantUnits)));
+        auto units = static_cast<std::int64_t>(quadrant % 2 == 0 ? std::floor(u) : std::ceil(u));
+        if ((units - from) * dir_ <= 0) units = from + dir_;
+        return units;
+    }
+
+    const ArcGeometry &g_;
+    const DashPattern &dashes_;
+    int dir_ = 1;
+    std::int64_t startUnits_ = 0, beginUnits_ = 0, endUnits_ = 0;
+    int index_ = 0;
+    long serial_ = 0;
+};
+
+// The dash being laid: which one, and where it began.
+struct OpenDash {
+    bool open = false;
+    long serial = -1;
+    int index = 0;
+    double s0 = 0;  // sweep angle
+    bool capStart = false;  // it began at a dash boundary inside the arc
+};
 
 }  // namespace
 
@@ -58,12 +139,10 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
     std::size_t n = path.size();
     if (n < 2) return;
-    // Point j along the request's sweep, and its parameter.
+    // Point j along the request's sweep, and the parameter at sweep angle s.
     auto pointAt = [&](std::size_t j) { return path[g.clockwise ? n - 1 - j : j]; };
-    auto paramAt = [&](double j) {
-        double i = g.clockwise ? static_cast<double>(n - 1) - j : j;
-        return g.start + g.extent * i / static_cast<double>(n - 1);
-    };
+    double sweepStart = g.clockwise ? g.start + g.extent : g.start;
+    auto paramOf = [&](double s) { return g.clockwise ? sweepStart - s : sweepStart + s; };
     // The unit tangent at t, along the request's sweep.
     auto along = [&g](double t) {
         double s = g.clockwise ? -1 : 1;
@@ -72,18 +151,19 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
 
     DashPaint paint(clip);
     OpenDash cur;
-    auto finish = [&](double t1, bool capEnd) {
+    auto finish = [&](double s1, bool capEnd) {
         if (!cur.open) return;
         cur.open = false;
-        if (!drawn(cur.index) || t1 == cur.t0) return;
+        double t0 = paramOf(cur.s0), t1 = paramOf(s1);
+        if (!drawn(cur.index) || t1 == t0) return;
         ArcGeometry piece = g;
-        piece.start = std::min(cur.t0, t1);
-        piece.extent = std::fabs(t1 - cur.t0);
+        piece.start = std::min(t0, t1);
+        piece.extent = std::fabs(t1 - t0);
         Coverage cov(clip);
         addWideArcBand(piece, h, cov);
         if (cur.capStart) {
-            VecF v = along(cur.t0);
-            addArcCap(g.at(cur.t0), VecF{-v.x, -v.y}, dashCap, h, cov);
+            VecF v = along(t0);
+            addArcCap(g.at(t0), VecF{-v.x, -v.y}, dashCap, h, cov);
         }
         if (capEnd) addArcCap(g.at(t1), along(t1), dashCap, h, cov);
         paint.paint(cov, cur.index % 2 == 0);
@@ -95,68 +175,57 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     double step = g.extent / static_cast<double>(n - 1);
     double reach = (dashCap == CapRound || dashCap == CapProjecting ? h : 0) + 1 +
                    h * step * std::max(g.rx, g.ry) / std::min(g.rx, g.ry);
-    double s = 0;  // the length along the arc where chord j starts
+    DashWalk walk(g, dashes);
     for (std::size_t j = 0; j + 1 < n && chargeWork(1); ++j) {
         PointF a = pointAt(j), b = pointAt(j + 1);
         double chord = 0;
         VecF d = direction(a, b, &chord);
-        double ta = paramAt(static_cast<double>(j)), tb = paramAt(static_cast<double>(j + 1));
-        // Dashes are measured along the curve itself, not its chord.
-        double len = arcLength(g, ta, tb);
-        // The parameter at length pos along the arc: from where it lies
-        // along the chord, Newton steps on the length.
-        auto paramOf = [&](double pos) {
-            double want = pos - s;
-            double t = ta + (tb - ta) * (len > 0 ? want / len : 0);
-            for (int i = 0; i < 2 && g.rx != g.ry; ++i) {
-                double v = speed(g, t);
-                if (!(v > 0)) break;
-                double got = arcLength(g, ta, t);
-                t += (want - got) / v * (tb > ta ? 1 : -1);
-            }
-            return t;
-        };
+        double sa = step * static_cast<double>(j), sb = step * static_cast<double>(j + 1);
         double u0 = 0, u1 = 0;
         if (!visibleRange(a, d, chord, h, reach, clip, &u0, &u1)) {
             // A dash reaching past the clip box is cut where it leaves it.
-            finish(ta, false);
-            s += len;
+            finish(sa, false);
             continue;
         }
         // Where the visible stretch of the chord begins and ends, as
-        // lengths along the arc.
-        u0 *= chord > 0 ? len / chord : 0, u1 *= chord > 0 ? len / chord : 0;
-        double from = s + u0;
-        if (u0 > 0) finish(paramOf(from), false);
-        dashes.pieces(from, s + u1, [&](double ds, double, int index) {
-            if (cur.open && ds < from) return;  // the dash goes on from the chord before
-            if (cur.open) finish(paramOf(ds), true);
-            // A dash begins at a boundary inside the arc, or at its start.
-            bool boundary = ds >= from && (ds > 0 || closed);
-            cur = {true, index, paramOf(std::max(ds, from)), boundary};
-        });
-        if (u1 < len * (1 - 1e-12)) finish(paramOf(s + u1), false);
-        s += len;
+        // sweep angles.
+        double from = sa + (chord > 0 ? (sb - sa) * u0 / chord : 0);
+        double to = sa + (chord > 0 ? (sb - sa) * u1 / chord : 0);
+        if (u0 > 0) finish(from, false);
+        while (walk.end() <= from && chargeWork(1)) {
+            if (cur.open && cur.serial == walk.serial()) finish(walk.end(), true);
+            walk.next();
+        }
+        while (walk.begin() < to && !budgetState().exceeded) {
+            if (!cur.open || cur.serial != walk.serial()) {
+                // A dash begins at a boundary inside the arc, or at its start.
+                double s0 = std::max(walk.begin(), from);
+                bool boundary = walk.begin() >= from && (walk.begin() > 0 || closed);
+                cur = {true, walk.serial(), walk.index(), s0, boundary};
+            }
+            if (walk.end() >= to) break;
+            finish(walk.end(), true);
+            if (!chargeWork(1)) break;
+            walk.next();
+        }
+        if (u1 < chord * (1 - 1e-12)) finish(to, false);
     }
-    finish(paramAt(static_cast<double>(n - 1)), false);
+    finish(g.extent, false);
 
     if (!closed) {
         // The caps at the arc's ends, in the colour of the dash there (the
         // last dash reaching the end, not the one that would follow it).
-        auto pathCap = [&](double t, VecF out, double at) {
-            int index = -1;
-            dashes.pieces(at, at + 1e-9, [&index](double, double, int i) {
-                if (index < 0) index = i;
-            });
-            if (index < 0 || !drawn(index)) return;
+        auto pathCap = [&](double t, VecF out, int index) {
+            if (!drawn(index)) return;
             Coverage cov(clip);
             addArcCap(g.at(t), out, cap, h, cov);
             paint.paint(cov, index % 2 == 0);
         };
-        double t0 = paramAt(0), t1 = paramAt(static_cast<double>(n - 1));
+        double t0 = paramOf(0), t1 = paramOf(g.extent);
         VecF v0 = along(t0);
-        pathCap(t0, VecF{-v0.x, -v0.y}, 0);
-        pathCap(t1, along(t1), std::max(0.0, s - 1e-9));
+        pathCap(t0, VecF{-v0.x, -v0.y}, dashes.placeAt(0).index);
+        while (walk.end() < g.extent && chargeWork(1)) walk.next();
+        pathCap(t1, along(t1), walk.index());
     }
     paint.fill(pDraw, pGC);
 }
