@@ -54,16 +54,26 @@ void paintRegion(WindowPtr pWin, RegionPtr pRegion, const Paint &paint) {
     for (int b = 0, n = REGION_NUM_RECTS(pRegion); b < n; ++b) {
         const int x1 = std::max<int>(boxes[b].x1, 0), x2 = std::min<int>(boxes[b].x2, fb.width);
         const int y1 = std::max<int>(boxes[b].y1, 0), y2 = std::min<int>(boxes[b].y2, fb.height);
-        for (int y = y1; y < y2; ++y) {
-            uint8_t *row = fb.row(y);
-            if (paint.pixel) {
-                if (x1 < x2) std::memset(row + x1, uint8_t(paint.value), std::size_t(x2 - x1));
+        if (x1 >= x2) continue;
+        if (paint.pixel) {
+            const uint8_t value = uint8_t(paint.value);
+            // A border's sides are a pixel or a few wide: byte stores cost
+            // less than a call of memset a row.
+            if (x2 - x1 == 1) {
+                for (int y = y1; y < y2; ++y) fb.row(y)[x1] = value;
                 continue;
             }
-            if (x1 < x2)
-                repeatInto(row + x1, x2 - x1, tile.row(floorMod(y - paint.oy, tile.height)),
-                           tile.width, floorMod(x1 - paint.ox, tile.width));
+            if (x2 - x1 <= 4) {
+                for (int y = y1; y < y2; ++y)
+                    for (uint8_t *p = fb.row(y) + x1, *end = p + (x2 - x1); p < end; ++p) *p = value;
+                continue;
+            }
+            for (int y = y1; y < y2; ++y) std::memset(fb.row(y) + x1, value, std::size_t(x2 - x1));
+            continue;
         }
+        for (int y = y1; y < y2; ++y)
+            repeatInto(fb.row(y) + x1, x2 - x1, tile.row(floorMod(y - paint.oy, tile.height)), tile.width,
+                       floorMod(x1 - paint.ox, tile.width));
     }
 }
 
