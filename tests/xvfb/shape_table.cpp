@@ -344,6 +344,22 @@ void thinArcEnds(Table &t) {
         }
         t.add("thin arc end", r);
     }
+    // Double-dashed sweeps where the order of the path shows: whole turns of
+    // flat ellipses of odd height, whose two pixels at each end of the
+    // horizontal axis come in the other order, and sweeps whose start pixel
+    // lies in the quadrant after their start angle's and that come round to
+    // end in that quadrant.
+    const std::vector<std::vector<int>> ordered = {
+        {10, 10, 40, 5, 0, 23040},     {10, 10, 30, 5, 11520, 23040},  {10, 10, 80, 9, 0, 23040},
+        {10, 10, 40, 5, -5857, 25523}, {10, 10, 37, 38, 5618, 23989},  {10, 10, 11, 20, 5431, 21275},
+        {10, 10, 9, 38, 17022, 18509}, {10, 10, 21, 24, 17248, -19262},
+    };
+    for (const auto &a : ordered) {
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        r.lineStyle = LineDoubleDash;
+        r.dashes = {1, static_cast<uint8_t>(1 + a[2] % 2)};
+        t.add("thin arc end", r);
+    }
 }
 
 }  // namespace
