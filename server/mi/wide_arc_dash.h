@@ -1,6 +1,7 @@
 // Wide dashed arcs.  Dashes are measured along the ellipse from where the
-// request's sweep starts, in the direction it runs, by the length of short
-// chords following the curve.  Each dash is the band the line's normals
+// request's sweep starts, in the direction it runs, one after the other:
+// each ends at a whole 64th of a degree (see DashWalk), where the next
+// begins.  Each dash is the band the line's normals
 // sweep over its stretch of the arc, so it ends along the normals there;
 // it takes the GC's cap style where it ends inside the arc for
 // LineOnOffDash (square ends where the two colours of LineDoubleDash
