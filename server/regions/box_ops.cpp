@@ -278,7 +278,7 @@ bool subtractBoxKeepingInside(RegionPtr reg, const BoxRec &box, RegionPtr inside
     BandWriter less(scratch(), 4 * in.size()), kept(insideScratch(), 4 * in.size());
     std::vector<BoxRec> &cutBand = bandScratch();
     // Each band of the result, and its part within `within`.
-    const auto emit = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns) {
+    const auto emit = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns) __attribute__((always_inline)) {
         if (columns.empty()) return;
         less.band(y1, y2, columns);
         if (y1 < within.y2 && within.y1 < y2)

@@ -103,7 +103,10 @@ RegionPtr newRecord() {
 }  // namespace
 
 bool mayAllocate() {
-    return !observe::faults().regionAlloc.trip();
+    // Asked by every operation: a disarmed switch (the usual case) is read
+    // here rather than called.
+    observe::FaultSwitch &regionAlloc = observe::faults().regionAlloc;
+    return regionAlloc.count == 0 || !regionAlloc.trip();
 }
 
 void normalise(RegionPtr reg) {
