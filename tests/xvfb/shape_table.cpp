@@ -362,6 +362,33 @@ void thinArcEnds(Table &t) {
     }
 }
 
+// Wide dashed arcs with long runs of short dashes, where each dash's end,
+// rounded to the protocol's unit of angle and carried on to the next,
+// drifts from the ellipse's true length: circles and flat ellipses, both
+// ways round, through every quadrant.
+void wideDashRuns(Table &t) {
+    struct Run {
+        std::vector<int> arc;
+        int width, style, offset;
+        std::vector<uint8_t> dashes;
+    };
+    const std::vector<Run> runs = {
+        {{5, 39, 150, 50, 0, 23040}, 8, LineDoubleDash, 0, {3, 3}},
+        {{20, 4, 120, 120, 5000, -3000}, 6, LineDoubleDash, 0, {2, 2}},
+        {{20, 4, 120, 120, 6000, 9000}, 6, LineDoubleDash, 0, {2, 2}},
+        {{60, 4, 40, 120, 1000, 20000}, 10, LineOnOffDash, 2, {5, 3}},
+        {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}},
+    };
+    for (const Run &run : runs) {
+        DrawRequest r = request(Kind::arcs, run.arc, arcLabel(run.arc));
+        r.lineWidth = run.width;
+        r.lineStyle = run.style;
+        r.dashOffset = run.offset;
+        r.dashes = run.dashes;
+        t.add("wide dashed arc run", r);
+    }
+}
+
 }  // namespace
 
 std::vector<ShapeCase> shapeTable() {
@@ -375,6 +402,7 @@ std::vector<ShapeCase> shapeTable() {
     wideArcs(t);
     dashes(t);
     thinArcEnds(t);
+    wideDashRuns(t);
     return t.cases;
 }
 
