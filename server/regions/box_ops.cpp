@@ -21,12 +21,8 @@ std::vector<BoxRec> &scratch() {
     static std::vector<BoxRec> boxes;
     return boxes;
 }
-// A second result's (the part within a box), and one band's.
+// A second result's (the part within a box).
 std::vector<BoxRec> &insideScratch() {
-    static std::vector<BoxRec> boxes;
-    return boxes;
-}
-std::vector<BoxRec> &bandScratch() {
     static std::vector<BoxRec> boxes;
     return boxes;
 }
@@ -92,6 +88,12 @@ public:
         added(static_cast<std::size_t>(o - start));
     }
     std::span<const BoxRec> boxes() const { return {out_, count_}; }
+    // The columns of the band written last (joined to the one above or
+    // not); none when it had none.
+    std::span<const BoxRec> lastColumns() const {
+        if (lastStart_ >= count_) return {};
+        return {out_ + lastStart_, out_ + count_};
+    }
 
 private:
     void added(std::size_t n) {
@@ -165,6 +167,30 @@ bool withBoxRegion(bool (*op)(RegionPtr, const RegionRec *, const RegionRec *), 
     return op(result, reg, &one);
 }
 
+// Calls band(y1, y2, columns, cut) for each band of in from the top, split
+// at box's top and bottom where box crosses it: cut for the rows box
+// crosses (whose columns are to lose box's), not for the others.
+template <class Band>
+void bandsAcross(std::span<const BoxRec> in, const BoxRec &box, Band band) {
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t j = i;
+        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+        const std::span<const BoxRec> columns = in.subspan(i, j - i);
+        const int16_t y1 = in[i].y1, y2 = in[i].y2;
+        i = j;
+        const bool crossed = y1 < box.y2 && box.y1 < y2 && std::any_of(columns.begin(), columns.end(), [&](const BoxRec &c) {
+                                 return c.x1 < box.x2 && box.x1 < c.x2;
+                             });
+        if (!crossed) {
+            band(y1, y2, columns, false);
+            continue;
+        }
+        if (y1 < box.y1) band(y1, box.y1, columns, false);
+        band(std::max(y1, box.y1), std::min(y2, box.y2), columns, true);
+        if (y2 > box.y2) band(box.y2, y2, columns, false);
+    }
+}
+
 }  // namespace
 
 bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) {
@@ -178,23 +204,13 @@ bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) 
     if (!removes) return true;
     // A crossed band of k boxes gives at most 3k + 1.
     BandWriter writer(scratch(), 4 * in.size());
-    for (std::size_t i = 0; i < in.size();) {
-        std::size_t j = i;
-        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
-        const std::span<const BoxRec> columns = in.subspan(i, j - i);
-        const int16_t y1 = in[i].y1, y2 = in[i].y2;
-        i = j;
-        const bool crossed = y1 < box.y2 && box.y1 < y2 && std::any_of(columns.begin(), columns.end(), [&](const BoxRec &c) {
-                                 return c.x1 < box.x2 && box.x1 < c.x2;
-                             });
-        if (!crossed) {
-            writer.copy(columns);
-            continue;
-        }
-        if (y1 < box.y1) writer.band(y1, box.y1, columns);
-        writer.cut(std::max(y1, box.y1), std::min(y2, box.y2), columns, box);
-        if (y2 > box.y2) writer.band(box.y2, y2, columns);
-    }
+    const auto band = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns, bool cut)
+                          __attribute__((always_inline)) {
+        if (cut) writer.cut(y1, y2, columns, box);
+        else if (columns.front().y1 == y1 && columns.front().y2 == y2) writer.copy(columns);
+        else writer.band(y1, y2, columns);
+    };
+    bandsAcross(in, box, band);
     const std::span<const BoxRec> out = writer.boxes();
     // Everything removed: empty where the result's corner was, as the
     // general operation leaves it.
@@ -276,47 +292,24 @@ bool subtractBoxKeepingInside(RegionPtr reg, const BoxRec &box, RegionPtr inside
     if (!removes || !insideMeets) return subtractBox(reg, reg, box) && intersectBox(inside, reg, within);
     if (!mayAllocate()) return refused(reg);
     BandWriter less(scratch(), 4 * in.size()), kept(insideScratch(), 4 * in.size());
-    std::vector<BoxRec> &cutBand = bandScratch();
-    // Each band of the result, and its part within `within`.
-    const auto emit = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns) __attribute__((always_inline)) {
-        if (columns.empty()) return;
-        less.band(y1, y2, columns);
-        if (y1 < within.y2 && within.y1 < y2)
-            kept.within(std::max(y1, within.y1), std::min(y2, within.y2), columns, within.x1, within.x2);
-    };
     // What box takes from within.
     const BoxRec lost{std::max(box.x1, within.x1), std::max(box.y1, within.y1), std::min(box.x2, within.x2),
                       std::min(box.y2, within.y2)};
-    for (std::size_t i = 0; i < in.size();) {
-        std::size_t j = i;
-        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
-        const std::span<const BoxRec> columns = in.subspan(i, j - i);
-        const int16_t y1 = in[i].y1, y2 = in[i].y2;
-        i = j;
-        const bool crossed = y1 < box.y2 && box.y1 < y2 && std::any_of(columns.begin(), columns.end(), [&](const BoxRec &c) {
-                                 return c.x1 < box.x2 && box.x1 < c.x2;
-                             });
-        if (!crossed) {
-            emit(y1, y2, columns);
-            continue;
+    // Each band of the result, then its part within `within`.
+    const auto band = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns, bool cut)
+                          __attribute__((always_inline)) {
+        if (!cut) {
+            less.band(y1, y2, columns);
+        } else {
+            if (y1 < lost.y2 && lost.y1 < y2 && lost.x1 < lost.x2 && lost.y1 < lost.y2)
+                for (const BoxRec &c : columns)
+                    if (c.x1 < lost.x2 && lost.x1 < c.x2) *lostInside = true;
+            less.cut(y1, y2, columns, box);
         }
-        if (y1 < lost.y2 && lost.y1 < y2 && lost.x1 < lost.x2 && lost.y1 < lost.y2)
-            for (const BoxRec &c : columns)
-                if (c.x1 < lost.x2 && lost.x1 < c.x2) *lostInside = true;
-        if (y1 < box.y1) emit(y1, box.y1, columns);
-        cutBand.resize(3 * columns.size() + 1);
-        BoxRec *o = cutBand.data();
-        for (const BoxRec &c : columns) {
-            if (c.x2 <= box.x1 || c.x1 >= box.x2) {
-                *o++ = c;
-                continue;
-            }
-            if (c.x1 < box.x1) *o++ = BoxRec{c.x1, 0, box.x1, 0};
-            if (c.x2 > box.x2) *o++ = BoxRec{box.x2, 0, c.x2, 0};
-        }
-        emit(std::max(y1, box.y1), std::min(y2, box.y2), std::span<const BoxRec>(cutBand.data(), o));
-        if (y2 > box.y2) emit(box.y2, y2, columns);
-    }
+        if (y1 < within.y2 && within.y1 < y2)
+            kept.within(std::max(y1, within.y1), std::min(y2, within.y2), less.lastColumns(), within.x1, within.x2);
+    };
+    bandsAcross(in, box, band);
     if (less.boxes().empty()) {
         empty(reg);
         return intersectBox(inside, reg, within);
