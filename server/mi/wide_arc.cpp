@@ -19,29 +19,6 @@
 namespace em8::draw {
 namespace {
 
-// The outer outline's topmost and leftmost points, where they lie on the
-// sweep: a pixel centre exactly there is inside (the line lies below, or
-// to the right), but the band's row through the top only touches the
-// curve there (the leftmost one the band's crossings find too, a rounding
-// error aside).  The bottommost and rightmost points are outside by the
-// same rule.
-void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
-    auto onSweep = [&g](double t) {
-        if (g.full()) return true;
-        double d = std::fmod(t - g.start, 2 * M_PI);
-        if (d < 0) d += 2 * M_PI;
-        return d > 0 && d < g.extent;
-    };
-    auto addIfCentre = [&cov](double x, double y) {
-        long px = firstColumnFrom(x), py = firstColumnFrom(y);
-        if (std::fabs(static_cast<double>(px) - x) <= kOnCentre &&
-            std::fabs(static_cast<double>(py) - y) <= kOnCentre)
-            cov.addPixel(px, py);
-    };
-    if (onSweep(M_PI / 2)) addIfCentre(g.cx, g.cy - g.ry - h);
-    if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
-}
-
 // The band along the arc and the GC's caps at its ends.
 void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
     if (!(g.rx > 0 && g.ry > 0 && g.extent > 0)) return;

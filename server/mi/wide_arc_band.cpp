@@ -328,4 +328,21 @@ void addWideArcBand(const ArcGeometry &g, double h, Coverage &cov) {
         addFoldedBand(g, h, cov);
 }
 
+void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
+    auto onSweep = [&g](double t) {
+        if (g.full()) return true;
+        double d = std::fmod(t - g.start, 2 * M_PI);
+        if (d < 0) d += 2 * M_PI;
+        return d > 0 && d < g.extent;
+    };
+    auto addIfCentre = [&cov](double x, double y) {
+        long px = firstColumnFrom(x), py = firstColumnFrom(y);
+        if (std::fabs(static_cast<double>(px) - x) <= kOnCentre &&
+            std::fabs(static_cast<double>(py) - y) <= kOnCentre)
+            cov.addPixel(px, py);
+    };
+    if (onSweep(M_PI / 2)) addIfCentre(g.cx, g.cy - g.ry - h);
+    if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
+}
+
 }  // namespace em8::draw

@@ -25,6 +25,14 @@ VecF outwardNormal(const ArcGeometry &g, double t);
 // line's (addCap).
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
 
+// The outer outline's topmost and leftmost points, where they lie on the
+// sweep: a pixel centre exactly there is inside (the line lies below, or
+// to the right), but the band's row through the top only touches the
+// curve there (the leftmost one the band's crossings find too, a rounding
+// error aside).  The bottommost and rightmost points are outside by the
+// same rule.
+void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov);
+
 // Adds the band of half-width h along the arc to cov, caps left out: by
 // its two bounding curves where it is simple, else (the inner curve
 // folding over itself where the line is wider than the ellipse is

@@ -160,6 +160,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         piece.start = std::min(t0, t1);
         piece.extent = std::fabs(t1 - t0);
         Coverage cov(clip);
+        addOuterExtremes(piece, h, cov);
         addWideArcBand(piece, h, cov);
         if (cur.capStart) {
             VecF v = along(t0);

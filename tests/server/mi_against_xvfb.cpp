@@ -29,7 +29,7 @@ const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 9},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 90},
     {"thin arc end", 78},
-    {"wide dashed arc run", 39},
+    {"wide dashed arc run", 37},
 };
 
 struct Figures {

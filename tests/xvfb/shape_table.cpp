@@ -365,7 +365,8 @@ void thinArcEnds(Table &t) {
 // Wide dashed arcs with long runs of short dashes, where each dash's end,
 // rounded to the protocol's unit of angle and carried on to the next,
 // drifts from the ellipse's true length: circles and flat ellipses, both
-// ways round, through every quadrant.
+// ways round, through every quadrant; and a small circle whose line is
+// wider than it, where the dashes overlap and the outer top pixel shows.
 void wideDashRuns(Table &t) {
     struct Run {
         std::vector<int> arc;
@@ -378,6 +379,7 @@ void wideDashRuns(Table &t) {
         {{20, 4, 120, 120, 6000, 9000}, 6, LineDoubleDash, 0, {2, 2}},
         {{60, 4, 40, 120, 1000, 20000}, 10, LineOnOffDash, 2, {5, 3}},
         {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}},
+        {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}},
     };
     for (const Run &run : runs) {
         DrawRequest r = request(Kind::arcs, run.arc, arcLabel(run.arc));
