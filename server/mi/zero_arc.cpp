@@ -489,16 +489,29 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
 
 namespace {
 
+// How many pixels before chain[i] (clockwise) lie in its row, or in its
+// column.
+std::size_t runBehind(const std::vector<QuarterPixel> &chain, std::size_t i, bool row) {
+    const std::size_t n = chain.size();
+    std::size_t k = 0;
+    auto same = [&](const QuarterPixel &p) { return row ? p.v == chain[i].v : p.u == chain[i].u; };
+    while (k + 1 < n && same(chain[(i + n - 1 - k) % n])) ++k;
+    return k;
+}
+
 // The chain of a thin arc in the order of the request's sweep; for dashes,
-// as the real server lays them: a sweep whose start angle lies in the
-// upper left or lower right quadrant and that comes round to end on a pixel
-// of that quadrant (a whole turn too) leaves out its last pixel
-// counter-clockwise, and so does a sweep short of a whole turn that meets
-// every pixel from one of those quadrants.  A sweep from the upper right or
-// lower left quadrant whose start pixel already lies in the next quadrant
-// and that comes round to end in its own takes its last pixel first.  A
-// clockwise sweep is the anticlockwise one backwards, so it leaves out (or
-// moves) its first.
+// as the real server lays them, the sweep taken counter-clockwise (a
+// clockwise one is the anticlockwise one backwards, so what is said of its
+// last pixel is said of its first).  Its start angle's quadrant decides:
+// - upper left or lower right: a sweep that comes round to end on a pixel
+//   of that quadrant (a whole turn too) leaves out its last pixel, and so
+//   does a sweep short of a whole turn (from any quadrant) that meets every
+//   pixel from one of those quadrants;
+// - upper right or lower left: when the start pixel's row (for a start by
+//   rows, see sweepStart) or column goes on clockwise of it, a whole turn
+//   begins where that run begins, and a sweep that comes round to end in
+//   the quadrant takes its last pixel first; so does such a sweep whose
+//   start pixel already lies in the next quadrant.
 std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     ArcGeometry g = arcGeometry(arc, o);
     if (!(g.extent > 0) || (arc.width == 0 && arc.height == 0)) return {};
@@ -506,27 +519,34 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     thread_local std::vector<QuarterPixel> chain;
     ellipseChain(arc.width, arc.height, chain);
     Run run = sweepRun(chain, arc);
+    const std::size_t n = chain.size();
     bool lastFirst = false;
-    if (dashed && 2 * run.count > chain.size()) {
+    if (dashed && 2 * run.count > n) {
         // The quadrant of the angle the sweep starts at, counter-clockwise.
         constexpr long turn = 360 * 64;
         const long sweep = std::min(std::labs(long(arc.angle2)), turn);
-        const long start = arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1;
-        const int q = static_cast<int>(((start % turn) + turn) % turn / (90 * 64));
-        const QuarterPixel &first = chain[run.first];
-        const QuarterPixel &last = chain[(run.first + run.count - 1) % chain.size()];
-        if ((q % 2 == 1 && quadrantOf({last.u, last.v}) == q) ||
-            (run.count == chain.size() && sweep < turn && quadrantOf({first.u, first.v}) % 2 == 1))
+        const long start = (arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1) % turn + turn;
+        const int q = static_cast<int>(start % turn / (90 * 64));
+        const QuarterPixel &first = chain[run.first], &last = chain[(run.first + run.count - 1) % n];
+        const int firstQuadrant = quadrantOf({first.u, first.v});
+        const bool ownStart = firstQuadrant == q, wraps = quadrantOf({last.u, last.v}) == q;
+        if ((q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1)) {
             --run.count;
-        else if (q % 2 == 0 && quadrantOf({first.u, first.v}) != q && quadrantOf({last.u, last.v}) == q)
-            lastFirst = true;
+        } else if (q % 2 == 0) {
+            const long r = start % (180 * 64);
+            const std::size_t behind = runBehind(chain, run.first, r < 45 * 64 || r > 135 * 64);
+            if (sweep == turn && ownStart)
+                run.first = (run.first + n - behind) % n;
+            else if (wraps && (!ownStart || behind > 0))
+                lastFirst = true;
+        }
     }
     // Half-pixel offsets back to pixels: x0 + (W + U) / 2, y0 + (H - V) / 2.
     long x0 = o.x + arc.x, y0 = o.y + arc.y;
     std::vector<PointL> path;
     path.reserve(run.count);
     for (std::size_t i = 0; i < run.count; ++i) {
-        const QuarterPixel &p = chain[(run.first + i) % chain.size()];
+        const QuarterPixel &p = chain[(run.first + i) % n];
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
     if (lastFirst) std::rotate(path.begin(), path.end() - 1, path.end());
