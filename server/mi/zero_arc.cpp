@@ -489,13 +489,14 @@ bool drawDashedDirect(DrawablePtr pDraw, GCPtr pGC, const xArc &arc, Origin o,
 
 namespace {
 
-// How many pixels before chain[i] (clockwise) lie in its row, or in its
-// column.
-std::size_t runBehind(const std::vector<QuarterPixel> &chain, std::size_t i, bool row) {
+// How many pixels next to chain[i], one way or the other (counter-clockwise
+// for step 1, clockwise for -1), lie in its row, or in its column.
+std::size_t runBeside(const std::vector<QuarterPixel> &chain, std::size_t i, bool row, int step) {
     const std::size_t n = chain.size();
     std::size_t k = 0;
     auto same = [&](const QuarterPixel &p) { return row ? p.v == chain[i].v : p.u == chain[i].u; };
-    while (k + 1 < n && same(chain[(i + n - 1 - k) % n])) ++k;
+    auto at = [&](std::size_t d) { return chain[step > 0 ? (i + d) % n : (i + n - d % n) % n]; };
+    while (k + 1 < n && same(at(k + 1))) ++k;
     return k;
 }
 
@@ -503,12 +504,16 @@ std::size_t runBehind(const std::vector<QuarterPixel> &chain, std::size_t i, boo
 // as the real server lays them, the sweep taken counter-clockwise (a
 // clockwise one is the anticlockwise one backwards, so what is said of its
 // last pixel is said of its first).  Its start angle's quadrant decides:
-// - upper left or lower right: a sweep that comes round to end on a pixel
-//   of that quadrant (a whole turn too) leaves out its last pixel, and so
-//   does a sweep short of a whole turn (from any quadrant) that meets every
-//   pixel from one of those quadrants;
-// - upper right or lower left: when the start pixel's row (for a start by
-//   rows, see sweepStart) or column goes on clockwise of it, a whole turn
+// - upper left or lower right: when the start pixel is not its quadrant's
+//   first and its row (for a start by rows, see sweepStart) or column goes
+//   on counter-clockwise of it, the path begins at the end of that run and
+//   the run's other pixels but the last follow the sweep's end; else a
+//   sweep over more than half the ellipse that comes round to end in the
+//   quadrant (a whole turn too) leaves out its last pixel;
+// - any: a sweep short of a whole turn that meets every pixel from one of
+//   those quadrants leaves out its last pixel;
+// - upper right or lower left, over more than half the ellipse: when the
+//   start pixel's row or column goes on clockwise of it, a whole turn
 //   begins where that run begins, and a sweep that comes round to end in
 //   the quadrant takes its last pixel first; so does such a sweep whose
 //   start pixel already lies in the next quadrant.
@@ -521,20 +526,26 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
     Run run = sweepRun(chain, arc);
     const std::size_t n = chain.size();
     bool lastFirst = false;
-    if (dashed && 2 * run.count > n) {
+    std::size_t moved = 0;  // pixels of the start's run that follow the end
+    if (dashed && run.count > 0) {
         // The quadrant of the angle the sweep starts at, counter-clockwise.
         constexpr long turn = 360 * 64;
         const long sweep = std::min(std::labs(long(arc.angle2)), turn);
         const long start = (arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1) % turn + turn;
         const int q = static_cast<int>(start % turn / (90 * 64));
-        const QuarterPixel &first = chain[run.first], &last = chain[(run.first + run.count - 1) % n];
-        const int firstQuadrant = quadrantOf({first.u, first.v});
-        const bool ownStart = firstQuadrant == q, wraps = quadrantOf({last.u, last.v}) == q;
-        if ((q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1)) {
+        auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
+        const int firstQuadrant = quadrantAt(run.first);
+        const bool ownStart = firstQuadrant == q, wraps = quadrantAt(run.first + run.count - 1) == q;
+        const bool big = 2 * run.count > n;
+        const long r = start % (180 * 64);
+        const bool rows = r < 45 * 64 || r > 135 * 64;
+        const std::size_t ahead = q % 2 == 1 ? runBeside(chain, run.first, rows, 1) : 0;
+        if (ahead > 0 && ownStart && quadrantAt(run.first + n - 1) == q && run.count > ahead) {
+            moved = ahead;
+        } else if ((big && q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1)) {
             --run.count;
-        } else if (q % 2 == 0) {
-            const long r = start % (180 * 64);
-            const std::size_t behind = runBehind(chain, run.first, r < 45 * 64 || r > 135 * 64);
+        } else if (big && q % 2 == 0) {
+            const std::size_t behind = runBeside(chain, run.first, rows, -1);
             if (sweep == turn && ownStart)
                 run.first = (run.first + n - behind) % n;
             else if (wraps && (!ownStart || behind > 0))
@@ -550,6 +561,10 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         path.push_back({x0 + (arc.width + p.u) / 2, y0 + (arc.height - p.v) / 2});
     }
     if (lastFirst) std::rotate(path.begin(), path.end() - 1, path.end());
+    if (moved > 0) {
+        std::rotate(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(moved), path.end());
+        path.pop_back();
+    }
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }

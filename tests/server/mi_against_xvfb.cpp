@@ -28,7 +28,7 @@ constexpr int W = kTableWidth, H = kTableHeight;
 const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 9},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 37},
-    {"thin arc end", 12},
+    {"thin arc end", 10},
     {"wide dashed arc run", 37},
 };
 
