@@ -31,29 +31,6 @@ void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) 
     addArcCap(b, VecF{nb.y, -nb.x}, capStyle, h, cov);
 }
 
-// The lowest and highest value of cos over the sweep [t0, t0 + extent].
-void cosineRange(double t0, double extent, double *lo, double *hi) {
-    *lo = std::min(std::cos(t0), std::cos(t0 + extent));
-    *hi = std::max(std::cos(t0), std::cos(t0 + extent));
-    // Multiples of pi inside the sweep reach +1 or -1.
-    for (double k = std::ceil(t0 / M_PI); k * M_PI <= t0 + extent; k += 1) {
-        double c = std::fmod(std::fabs(k), 2.0) == 0 ? 1.0 : -1.0;
-        *lo = std::min(*lo, c), *hi = std::max(*hi, c);
-    }
-}
-
-// The unit vector pointing away from the arc at its end point t: back
-// along the path at the start, on along it at the end.  Where the path
-// stands still (the turning point of a flat arc), away from the centre.
-VecF awayFromArc(const ArcGeometry &g, double t, bool atStart) {
-    double s = atStart ? -1 : 1;
-    VecF d{s * -g.rx * std::sin(t), s * -g.ry * std::cos(t)};
-    double len = std::hypot(d.x, d.y);
-    if (len > 1e-9) return {d.x / len, d.y / len};
-    PointF p = g.at(t);
-    return direction({g.cx, g.cy}, p);
-}
-
 // An arc of an ellipse with no width or no height runs along a line: it
 // draws, with square ends, the stretch of that line its sweep covers, and
 // a partial arc takes the GC's caps at its two ends.
@@ -63,15 +40,7 @@ void addFlatArc(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
         addCap(g.at(g.start), awayFromArc(g, g.start, true), capStyle, h, cov);
         addCap(g.at(t1), awayFromArc(g, t1, false), capStyle, h, cov);
     }
-    double lo = 0, hi = 0;
-    if (g.ry == 0) {
-        cosineRange(g.start, g.extent, &lo, &hi);
-        addSegmentBody({g.cx + g.rx * lo, g.cy}, {g.cx + g.rx * hi, g.cy}, h, cov);
-    } else {
-        // y = cy - ry sin t, sin t = cos(t - pi / 2)
-        cosineRange(g.start - M_PI / 2, g.extent, &lo, &hi);
-        addSegmentBody({g.cx, g.cy - g.ry * hi}, {g.cx, g.cy - g.ry * lo}, h, cov);
-    }
+    addFlatArcBand(g, h, cov);
 }
 
 // A whole circle: the ring of points within h of it, whose outlines are
@@ -208,20 +177,7 @@ extern "C" void miPolyArc(DrawablePtr pDraw, GCPtr pGC, int narcs, xArc *parcs) 
             addArcOutline(g, width / 2, pGC->capStyle, cov);
             continue;
         }
-        if (g.rx > 0 && g.ry > 0) {
-            drawWideDashedArc(pDraw, pGC, g, *dashes);
-            continue;
-        }
-        // A flat ellipse's dashes as a path along its line.
-        ArcGeometry outer = g;
-        outer.rx += width / 2, outer.ry += width / 2;
-        std::vector<PointF> path =
-            arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
-        if (path.empty()) continue;
-        // Dashes keep bevels, which cannot reach past a dash's square end,
-        // and start where the request's sweep starts.
-        if (g.clockwise) std::reverse(path.begin(), path.end());
-        drawWideDashPath(pDraw, pGC, path, *dashes, JoinBevel, DashAdvance::realLength);
+        drawWideDashedArc(pDraw, pGC, g, *dashes);
     }
     cov.fill(pDraw, pGC);
 }

@@ -345,4 +345,43 @@ void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov) {
     if (onSweep(M_PI)) addIfCentre(g.cx - g.rx - h, g.cy);
 }
 
+namespace {
+
+// The lowest and highest value of cos over the sweep [t0, t0 + extent].
+void cosineRange(double t0, double extent, double *lo, double *hi) {
+    *lo = std::min(std::cos(t0), std::cos(t0 + extent));
+    *hi = std::max(std::cos(t0), std::cos(t0 + extent));
+    // Multiples of pi inside the sweep reach +1 or -1.
+    for (double k = std::ceil(t0 / M_PI); k * M_PI <= t0 + extent; k += 1) {
+        double c = std::fmod(std::fabs(k), 2.0) == 0 ? 1.0 : -1.0;
+        *lo = std::min(*lo, c), *hi = std::max(*hi, c);
+    }
+}
+
+}  // namespace
+
+// The unit vector pointing away from the arc at its end point t: back
+// along the path at the start, on along it at the end.  Where the path
+// stands still (the turning point of a flat arc), away from the centre.
+VecF awayFromArc(const ArcGeometry &g, double t, bool atStart) {
+    double s = atStart ? -1 : 1;
+    VecF d{s * -g.rx * std::sin(t), s * -g.ry * std::cos(t)};
+    double len = std::hypot(d.x, d.y);
+    if (len > 1e-9) return {d.x / len, d.y / len};
+    PointF p = g.at(t);
+    return direction({g.cx, g.cy}, p);
+}
+
+void addFlatArcBand(const ArcGeometry &g, double h, Coverage &cov) {
+    double lo = 0, hi = 0;
+    if (g.ry == 0) {
+        cosineRange(g.start, g.extent, &lo, &hi);
+        addSegmentBody({g.cx + g.rx * lo, g.cy}, {g.cx + g.rx * hi, g.cy}, h, cov);
+    } else {
+        // y = cy - ry sin t, sin t = cos(t - pi / 2)
+        cosineRange(g.start - M_PI / 2, g.extent, &lo, &hi);
+        addSegmentBody({g.cx, g.cy - g.ry * hi}, {g.cx, g.cy - g.ry * lo}, h, cov);
+    }
+}
+
 }  // namespace em8::draw

@@ -33,6 +33,15 @@ void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
 // same rule.
 void addOuterExtremes(const ArcGeometry &g, double h, Coverage &cov);
 
+// The unit vector pointing away from the arc at its end point t: back
+// along the path at the start, on along it at the end.  Where the path
+// stands still (the turning point of a flat arc), away from the centre.
+VecF awayFromArc(const ArcGeometry &g, double t, bool atStart);
+
+// The band of an arc of an ellipse with no width or no height: the
+// stretch of its line the sweep covers, with square ends (no caps).
+void addFlatArcBand(const ArcGeometry &g, double h, Coverage &cov);
+
 // Adds the band of half-width h along the arc to cov, caps left out: by
 // its two bounding curves where it is simple, else (the inner curve
 // folding over itself where the line is wider than the ellipse is

@@ -72,6 +72,19 @@ private:
         double flat = std::min(g_.rx, g_.ry) / std::max(g_.rx, g_.ry);
         return std::clamp(0.25 * flat, 1e-4, 0.1);
     }
+    // Along a flat ellipse the point moves as r |cos| of the parameter
+    // (measured from the top for a vertical one, from the right for a
+    // horizontal one): its length over [0, t] in units of r, and back.
+    double flatPhase() const { return g_.ry == 0 ? M_PI / 2 : 0; }
+    double flatLength(double t) const {
+        double u = t - flatPhase();
+        double m = std::floor((u + M_PI / 2) / M_PI);
+        return 2 * m + std::sin(u - m * M_PI);
+    }
+    double flatParamAt(double v) const {
+        double m = std::floor((v + 1) / 2);
+        return flatPhase() + m * M_PI + std::asin(std::clamp(v - 2 * m, -1.0, 1.0));
+    }
     double sweepOf(std::int64_t units) const {
         return static_cast<double>((units - startUnits_) * dir_) * kAngleUnit;
     }
@@ -79,8 +92,11 @@ private:
     // taken to its unit as above.
     std::int64_t endOf(std::int64_t from, double len) const {
         double t = static_cast<double>(from) * kAngleUnit;
+        if (!(std::max(g_.rx, g_.ry) > 0)) return from + dir_ * 4 * kQuadrantUnits;  // a point: no end
         if (g_.rx == g_.ry) {
             t += dir_ * len / g_.rx;
+        } else if (g_.rx == 0 || g_.ry == 0) {
+            t = flatParamAt(flatLength(t) + dir_ * len / std::max(g_.rx, g_.ry));
         } else {
             double step = stretch();
             for (;;) {
@@ -143,13 +159,20 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     auto pointAt = [&](std::size_t j) { return path[g.clockwise ? n - 1 - j : j]; };
     double sweepStart = g.clockwise ? g.start + g.extent : g.start;
     auto paramOf = [&](double s) { return g.clockwise ? sweepStart - s : sweepStart + s; };
-    // The unit tangent at t, along the request's sweep.
-    auto along = [&g](double t) {
-        double s = g.clockwise ? -1 : 1;
-        return direction({0, 0}, {s * -g.rx * std::sin(t), s * -g.ry * std::cos(t)});
+    // The unit tangent at t, along the request's sweep (away from the
+    // centre where a flat arc turns).
+    auto along = [&g](double t) { return awayFromArc(g, t, g.clockwise); };
+    // An ellipse with no width or no height runs along a line, whose round
+    // caps are a wide line's.
+    bool flat = !(g.rx > 0 && g.ry > 0);
+    auto addDashCap = [&](PointF p, VecF out, int style, Coverage &cov) {
+        if (flat)
+            addCap(p, out, style, h, cov);
+        else
+            addArcCap(p, out, style, h, cov);
     };
 
-    DashPaint paint(clip);
+    DashPaint paint(clip, DashPaint::Layering::evenOnTop);
     OpenDash cur;
     auto finish = [&](double s1, bool capEnd) {
         if (!cur.open) return;
@@ -160,13 +183,14 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         piece.start = std::min(t0, t1);
         piece.extent = std::fabs(t1 - t0);
         Coverage cov(clip);
-        addOuterExtremes(piece, h, cov);
-        addWideArcBand(piece, h, cov);
-        if (cur.capStart) {
-            VecF v = along(t0);
-            addArcCap(g.at(t0), VecF{-v.x, -v.y}, dashCap, h, cov);
+        if (flat) {
+            addFlatArcBand(piece, h, cov);
+        } else {
+            addOuterExtremes(piece, h, cov);
+            addWideArcBand(piece, h, cov);
         }
-        if (capEnd) addArcCap(g.at(t1), along(t1), dashCap, h, cov);
+        if (cur.capStart) addDashCap(g.at(t0), awayFromArc(g, t0, !g.clockwise), dashCap, cov);
+        if (capEnd) addDashCap(g.at(t1), along(t1), dashCap, cov);
         paint.paint(cov, cur.index % 2 == 0);
     };
 
@@ -175,7 +199,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     // the chords' angle).
     double step = g.extent / static_cast<double>(n - 1);
     double reach = (dashCap == CapRound || dashCap == CapProjecting ? h : 0) + 1 +
-                   h * step * std::max(g.rx, g.ry) / std::min(g.rx, g.ry);
+                   (flat ? h : h * step * std::max(g.rx, g.ry) / std::min(g.rx, g.ry));
     DashWalk walk(g, dashes);
     for (std::size_t j = 0; j + 1 < n && chargeWork(1); ++j) {
         PointF a = pointAt(j), b = pointAt(j + 1);
@@ -219,12 +243,11 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         auto pathCap = [&](double t, VecF out, int index) {
             if (!drawn(index)) return;
             Coverage cov(clip);
-            addArcCap(g.at(t), out, cap, h, cov);
+            addDashCap(g.at(t), out, cap, cov);
             paint.paint(cov, index % 2 == 0);
         };
         double t0 = paramOf(0), t1 = paramOf(g.extent);
-        VecF v0 = along(t0);
-        pathCap(t0, VecF{-v0.x, -v0.y}, dashes.placeAt(0).index);
+        pathCap(t0, awayFromArc(g, t0, !g.clockwise), dashes.placeAt(0).index);
         while (walk.end() < g.extent && chargeWork(1)) walk.next();
         pathCap(t1, along(t1), walk.index());
     }

@@ -55,7 +55,10 @@ void DashPaint::paint(const Coverage &piece, bool even) {
     for (const Coverage::Run &r : piece.merged()) {
         Row &row = rows_[static_cast<std::size_t>(r.y - clip_.y1)];
         held_ -= static_cast<std::int64_t>(row.size());
-        paintRun(row, {r.x1, r.x2, even});
+        if (!even && layering_ == Layering::evenOnTop)
+            paintRunUnder(row, {r.x1, r.x2, false});
+        else
+            paintRun(row, {r.x1, r.x2, even});
         held_ += static_cast<std::int64_t>(row.size());
     }
     DrawWork &work = drawWork();
@@ -96,6 +99,22 @@ void DashPaint::paintRun(Row &row, Span s) {
     }
     auto at = row.erase(first, last);
     row.insert(at, parts, parts + n);
+}
+
+void DashPaint::paintRunUnder(Row &row, Span s) {
+    // The even spans s overlaps from the right, the gaps between them laid
+    // as they are found: laying one changes the row only from the even
+    // span on its left onwards, which it leaves as it was.
+    auto after = std::lower_bound(row.begin(), row.end(), s.x2, [](const Span &a, int x) { return a.x1 < x; });
+    auto i = static_cast<std::size_t>(after - row.begin());
+    int x2 = s.x2;
+    for (; i > 0 && row[i - 1].x2 > s.x1; --i) {
+        Span e = row[i - 1];
+        if (!e.even) continue;
+        if (e.x2 < x2) paintRun(row, {e.x2, x2, false});
+        x2 = std::min(x2, e.x1);
+    }
+    if (s.x1 < x2) paintRun(row, {s.x1, x2, false});
 }
 
 void drawWideDashPath(DrawablePtr pDraw, GCPtr pGC, const std::vector<PointF> &path,

@@ -17,10 +17,17 @@ namespace em8::draw {
 // the rows painted and what they show, not the number of dashes.
 class DashPaint {
 public:
-    explicit DashPaint(const ClipBox &clip) : clip_(clip) {}
+    // Which dash a pixel that several dashes cover shows: the last laid
+    // (a wide line's), or an even one over any odd one and else the last
+    // (a wide arc's: the real server draws its odd dashes under the even).
+    enum class Layering { lastOnTop, evenOnTop };
+
+    explicit DashPaint(const ClipBox &clip, Layering layering = Layering::lastOnTop)
+        : clip_(clip), layering_(layering) {}
     const ClipBox &clip() const { return clip_; }
 
-    // Lays the piece of an even (foreground) or odd dash over what is there.
+    // Lays the piece of an even (foreground) or odd dash over what is there
+    // (an odd one under the even ones there, by Layering::evenOnTop).
     void paint(const Coverage &piece, bool even);
     // Draws the even dashes with the foreground, the odd ones as the line
     // style has it.
@@ -33,8 +40,11 @@ private:
     };
     using Row = std::vector<Span>;
     static void paintRun(Row &row, Span s);
+    // Lays odd span s where no even span of the row lies.
+    static void paintRunUnder(Row &row, Span s);
 
     ClipBox clip_;
+    Layering layering_;
     std::vector<Row> rows_;
     std::int64_t held_ = 0;  // spans in all rows
 };

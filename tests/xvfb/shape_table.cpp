@@ -365,21 +365,33 @@ void thinArcEnds(Table &t) {
 // Wide dashed arcs with long runs of short dashes, where each dash's end,
 // rounded to the protocol's unit of angle and carried on to the next,
 // drifts from the ellipse's true length: circles and flat ellipses, both
-// ways round, through every quadrant; and a small circle whose line is
-// wider than it, where the dashes overlap and the outer top pixel shows.
+// ways round, through every quadrant; small circles whose line is wider
+// than they are, where the dashes overlap and the outer top pixel shows;
+// flat ellipses, whose line runs back over itself, the even dashes lying
+// over the odd ones where they meet.
 void wideDashRuns(Table &t) {
     struct Run {
         std::vector<int> arc;
         int width, style, offset;
         std::vector<uint8_t> dashes;
+        int cap;
     };
     const std::vector<Run> runs = {
-        {{5, 39, 150, 50, 0, 23040}, 8, LineDoubleDash, 0, {3, 3}},
-        {{20, 4, 120, 120, 5000, -3000}, 6, LineDoubleDash, 0, {2, 2}},
-        {{20, 4, 120, 120, 6000, 9000}, 6, LineDoubleDash, 0, {2, 2}},
-        {{60, 4, 40, 120, 1000, 20000}, 10, LineOnOffDash, 2, {5, 3}},
-        {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}},
-        {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}},
+        {{5, 39, 150, 50, 0, 23040}, 8, LineDoubleDash, 0, {3, 3}, CapButt},
+        {{20, 4, 120, 120, 5000, -3000}, 6, LineDoubleDash, 0, {2, 2}, CapButt},
+        {{20, 4, 120, 120, 6000, 9000}, 6, LineDoubleDash, 0, {2, 2}, CapButt},
+        {{60, 4, 40, 120, 1000, 20000}, 10, LineOnOffDash, 2, {5, 3}, CapButt},
+        {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}, CapButt},
+        {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}, CapButt},
+        {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 3, {3, 3}, CapButt},
+        // Flat ellipses run along a line and back.
+        {{80, 10, 0, 100, 1000, 20000}, 6, LineDoubleDash, 0, {3, 4}, CapButt},
+        {{80, 10, 0, 100, 1000, 20000}, 6, LineDoubleDash, 3, {3, 4}, CapButt},
+        {{10, 60, 140, 0, 3000, -15000}, 5, LineOnOffDash, 1, {5, 2}, CapRound},
+        {{20, 20, 0, 60, 17000, 9000}, 4, LineOnOffDash, 0, {4, 4}, CapProjecting},
+        {{20, 90, 120, 0, -2000, 23040}, 3, LineDoubleDash, 3, {2, 3}, CapButt},
+        {{60, 60, 0, 0, 0, 5000}, 6, LineOnOffDash, 0, {3, 3}, CapRound},
+        {{90, 60, 0, 0, 0, 23040}, 6, LineDoubleDash, 0, {3, 3}, CapButt},
     };
     for (const Run &run : runs) {
         DrawRequest r = request(Kind::arcs, run.arc, arcLabel(run.arc));
@@ -387,6 +399,7 @@ void wideDashRuns(Table &t) {
         r.lineStyle = run.style;
         r.dashOffset = run.offset;
         r.dashes = run.dashes;
+        r.capStyle = run.cap;
         t.add("wide dashed arc run", r);
     }
 }
