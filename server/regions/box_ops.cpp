@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <utility>
 #include <vector>
 
 #include "regions.h"
@@ -193,63 +191,6 @@ void bandsAcross(std::span<const BoxRec> in, const BoxRec &box, Band band) {
     }
 }
 
-// reg's boxes [start, end) replaced by middle, in place when reg's storage
-// holds them all.  What is kept must be banded with what is put between:
-// middle begins with the band at start and ends with the one before end,
-// each as it was (or joined to its neighbour within middle).  xKept: the
-// change leaves the extents' sides where they are.
-bool splice(RegionPtr reg, std::size_t start, std::size_t end, std::span<const BoxRec> middle, bool xKept) {
-    const std::span<const BoxRec> in = boxes(reg);
-    const std::size_t kept = start + (in.size() - end), total = kept + middle.size();
-    if (total <= 1 || !reg->data) {
-        // One box (or none): the general path's representation.
-        std::vector<BoxRec> all(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(start));
-        all.insert(all.end(), middle.begin(), middle.end());
-        all.insert(all.end(), in.begin() + static_cast<std::ptrdiff_t>(end), in.end());
-        if (all.empty()) return empty(reg), true;
-        return store(reg, all);
-    }
-    RegDataRec *data = reg->data;
-    BoxRec *const old = REGION_BOXPTR(reg);
-    if (data->size >= static_cast<long>(total)) {
-        std::memmove(old + start + middle.size(), old + end, (in.size() - end) * sizeof(BoxRec));
-    } else {
-        const std::size_t room = total + total / 2 + 4;
-        data = static_cast<RegDataRec *>(std::malloc(sizeof(RegDataRec) + room * sizeof(BoxRec)));
-        if (!data) return refused(reg);
-        data->size = static_cast<long>(room);
-        BoxRec *const fresh = reinterpret_cast<BoxRec *>(data + 1);
-        std::copy(old, old + start, fresh);
-        std::copy(old + end, old + in.size(), fresh + start + middle.size());
-        std::free(reg->data);
-    }
-    data->numRects = static_cast<long>(total);
-    reg->data = data;
-    BoxRec *const b = REGION_BOXPTR(reg);
-    std::copy(middle.begin(), middle.end(), b + start);
-    BoxRec &e = reg->extents;
-    e.y1 = b[0].y1, e.y2 = b[total - 1].y2;
-    if (!xKept) {
-        e.x1 = b[0].x1, e.x2 = b[0].x2;
-        for (std::size_t i = 1; i < total; ++i) e.x1 = std::min(e.x1, b[i].x1), e.x2 = std::max(e.x2, b[i].x2);
-    }
-    return true;
-}
-
-// The boxes of the bands meeting rows [y1, y2), and of one band more on
-// either side: [start, end).
-std::pair<std::size_t, std::size_t> bandsAround(std::span<const BoxRec> in, int16_t y1, int16_t y2) {
-    std::size_t start = static_cast<std::size_t>(
-        std::partition_point(in.begin(), in.end(), [&](const BoxRec &b) { return b.y2 <= y1; }) - in.begin());
-    std::size_t end = static_cast<std::size_t>(
-        std::partition_point(in.begin(), in.end(), [&](const BoxRec &b) { return b.y1 < y2; }) - in.begin());
-    if (start > 0)
-        for (const int16_t above = in[start - 1].y1; start > 0 && in[start - 1].y1 == above;) --start;
-    if (end < in.size())
-        for (const int16_t below = in[end].y1; end < in.size() && in[end].y1 == below;) ++end;
-    return {start, end};
-}
-
 }  // namespace
 
 bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) {
@@ -261,25 +202,15 @@ bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box) 
     if (!removes && result != minuend) return general();
     if (!mayAllocate()) return refused(result);
     if (!removes) return true;
-    // In place, only the bands box crosses are written again (with one band
-    // more on either side, which they may join): the others stay where
-    // they are.
-    const bool inPlace = result == minuend && in.size() > 1;
-    const auto [start, end] =
-        inPlace ? bandsAround(in, box.y1, box.y2) : std::pair<std::size_t, std::size_t>(0, in.size());
-    const std::span<const BoxRec> around = in.subspan(start, end - start);
     // A crossed band of k boxes gives at most 3k + 1.
-    BandWriter writer(scratch(), 4 * around.size());
+    BandWriter writer(scratch(), 4 * in.size());
     const auto band = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns, bool cut)
                           __attribute__((always_inline)) {
         if (cut) writer.cut(y1, y2, columns, box);
         else if (columns.front().y1 == y1 && columns.front().y2 == y2) writer.copy(columns);
         else writer.band(y1, y2, columns);
     };
-    bandsAcross(around, box, band);
-    // (A cut strictly inside the extents leaves boxes at both sides.)
-    if (inPlace)
-        return splice(result, start, end, writer.boxes(), box.x1 > minuend->extents.x1 && box.x2 < minuend->extents.x2);
+    bandsAcross(in, box, band);
     const std::span<const BoxRec> out = writer.boxes();
     // Everything removed: empty where the result's corner was, as the
     // general operation leaves it.
