@@ -17,33 +17,16 @@ namespace {
 constexpr double kAngleUnit = M_PI / (180.0 * 64.0);
 constexpr std::int64_t kQuadrantUnits = 90 * 64;
 
-// How fast the ellipse's point moves with its parameter at t.
-double speed(const ArcGeometry &g, double t) {
-    double x = g.rx * std::sin(t), y = g.ry * std::cos(t);
-    return std::sqrt(x * x + y * y);
-}
-
-// The length of the ellipse from parameter a to b (either way round), by
-// five-point Gauss-Legendre quadrature of its speed: over a short stretch
-// (see DashWalk::kStretch), exact to far below a pixel.
-double arcLength(const ArcGeometry &g, double a, double b) {
-    if (g.rx == g.ry) return g.rx * std::fabs(b - a);
-    static constexpr double kNode[5] = {0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640,
-                                        0.9061798459386640};
-    static constexpr double kWeight[5] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665,
-                                          0.2369268850561891, 0.2369268850561891};
-    double mid = 0.5 * (a + b), half = 0.5 * std::fabs(b - a), sum = 0;
-    for (int i = 0; i < 5; ++i) sum += kWeight[i] * speed(g, mid + half * kNode[i]);
-    return sum * half;
-}
-
-// The dashes along the request's sweep, one after the other.  Each dash
-// ends where the ellipse's length from its start reaches the dash's
-// length, that end then taken to a whole unit of angle towards the
-// nearest horizontal axis (down in the first and third quadrants, up in
-// the others), and at least one unit on: the next dash starts there, so
-// the rounding carries on from dash to dash as on a real server.
-// Positions are sweep angles: radians from the sweep's start, along it.
+// The dashes along the request's sweep, one after the other, as a real
+// server lays them.  Lengths are measured along the chords between the
+// ellipse's points at whole degrees of its parameter, a point between two
+// of them moving along its chord in proportion to the parameter.  Each
+// dash ends where that length from its start reaches the dash's length,
+// that end then taken to a whole unit of angle towards the nearest
+// horizontal axis (down in the first and third quadrants, up in the
+// others), and at least one unit on: the next dash starts there, so the
+// rounding carries on from dash to dash.  Positions are sweep angles:
+// radians from the sweep's start, along it.
 class DashWalk {
 public:
     DashWalk(const ArcGeometry &g, const DashPattern &dashes) : g_(g), dashes_(dashes) {
@@ -66,54 +49,38 @@ public:
     }
 
 private:
-    // The length the quadrature takes in one stretch: short enough for
-    // the speed to be smooth across it however flat the ellipse.
-    double stretch() const {
-        double flat = std::min(g_.rx, g_.ry) / std::max(g_.rx, g_.ry);
-        return std::clamp(0.25 * flat, 1e-4, 0.1);
-    }
-    // Along a flat ellipse the point moves as r |cos| of the parameter
-    // (measured from the top for a vertical one, from the right for a
-    // horizontal one): its length over [0, t] in units of r, and back.
-    double flatPhase() const { return g_.ry == 0 ? M_PI / 2 : 0; }
-    double flatLength(double t) const {
-        double u = t - flatPhase();
-        double m = std::floor((u + M_PI / 2) / M_PI);
-        return 2 * m + std::sin(u - m * M_PI);
-    }
-    double flatParamAt(double v) const {
-        double m = std::floor((v + 1) / 2);
-        return flatPhase() + m * M_PI + std::asin(std::clamp(v - 2 * m, -1.0, 1.0));
-    }
+    static constexpr double kDegreeUnits = 64;
+
     double sweepOf(std::int64_t units) const {
         return static_cast<double>((units - startUnits_) * dir_) * kAngleUnit;
     }
-    // The parameter len further along the sweep from the whole unit from,
-    // taken to its unit as above.
-    std::int64_t endOf(std::int64_t from, double len) const {
-        double t = static_cast<double>(from) * kAngleUnit;
-        if (!(std::max(g_.rx, g_.ry) > 0)) return from + dir_ * 4 * kQuadrantUnits;  // a point: no end
-        if (g_.rx == g_.ry) {
-            t += dir_ * len / g_.rx;
-        } else if (g_.rx == 0 || g_.ry == 0) {
-            t = flatParamAt(flatLength(t) + dir_ * len / std::max(g_.rx, g_.ry));
-        } else {
-            double step = stretch();
-            for (;;) {
-                double piece = arcLength(g_, t, t + dir_ * step);
-                if (piece >= len || !chargeWork(1)) break;
-                len -= piece;
-                t += dir_ * step;
-            }
-            // Newton steps on the length within the last stretch.
-            double a = t;
-            for (int i = 0; i < 4; ++i) {
-                double v = speed(g_, t);
-                if (!(v > 0)) break;
-                t += dir_ * (len - arcLength(g_, a, t)) / v;
-            }
+    // The chord from the ellipse's point at k degrees to the one at k + 1
+    // (the last one kept: short dashes follow one another along a chord).
+    double chord(double k) {
+        if (k != chordAt_) {
+            double a = k * kDegreeUnits * kAngleUnit, b = (k + 1) * kDegreeUnits * kAngleUnit;
+            chordAt_ = k;
+            chord_ = std::hypot(g_.rx * (std::cos(b) - std::cos(a)), g_.ry * (std::sin(b) - std::sin(a)));
         }
-        double u = t / kAngleUnit;
+        return chord_;
+    }
+    // The unit len further along the sweep from the whole unit from, as
+    // above.
+    std::int64_t endOf(std::int64_t from, double len) {
+        if (!(std::max(g_.rx, g_.ry) > 0)) return from + dir_ * 4 * kQuadrantUnits;  // a point: no end
+        auto u = static_cast<double>(from);
+        for (;;) {
+            // The chord u lies on, going the sweep's way, and where it ends.
+            double k = dir_ > 0 ? std::floor(u / kDegreeUnits) : std::ceil(u / kDegreeUnits) - 1;
+            double edge = (dir_ > 0 ? k + 1 : k) * kDegreeUnits;
+            double c = chord(k), rest = c * std::fabs(edge - u) / kDegreeUnits;
+            if (rest > len || !chargeWork(1)) {
+                u += c > 0 ? dir_ * len / c * kDegreeUnits : 0;
+                break;
+            }
+            len -= rest;
+            u = edge;
+        }
         std::int64_t quadrant = static_cast<std::int64_t>(std::floor(u / static_cast<double>(kQuadrantUnits)));
         auto units = static_cast<std::int64_t>(quadrant % 2 == 0 ? std::floor(u) : std::ceil(u));
         if ((units - from) * dir_ <= 0) units = from + dir_;
@@ -126,6 +93,7 @@ private:
     std::int64_t startUnits_ = 0, beginUnits_ = 0, endUnits_ = 0;
     int index_ = 0;
     long serial_ = 0;
+    double chordAt_ = std::nan(""), chord_ = 0;
 };
 
 // The dash being laid: which one, and where it began.

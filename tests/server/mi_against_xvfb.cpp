@@ -29,7 +29,7 @@ const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 9},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 9},
     {"thin arc end", 10},
-    {"wide dashed arc run", 47},
+    {"wide dashed arc run", 10},
 };
 
 struct Figures {
