@@ -159,6 +159,13 @@ namespace {
 // A copy the fault switch was already asked about.
 bool copyAllowed(RegionPtr dst, const RegionRec *src) {
     if (dst == src) return true;
+    // One box (most of the regions made) needs no call.
+    if (!src->data) {
+        freeData(dst);
+        dst->extents = src->extents;
+        dst->data = nullptr;
+        return true;
+    }
     bool ok = pixman_region_copy(px(dst), px(src));
     normalise(dst);
     return ok;
@@ -186,6 +193,11 @@ bool intersect(RegionPtr result, const RegionRec *a, const RegionRec *b) {
 
 bool unite(RegionPtr result, const RegionRec *a, const RegionRec *b) {
     if (!mayAllocate()) return refused(result);
+    // With nothing on one side the other is the union (a region that has
+    // pixels has one form).
+    const auto nothing = [](const RegionRec *r) { return r->data && r->data->numRects == 0; };
+    if (nothing(a) && !nothing(b)) return copyAllowed(result, b);
+    if (nothing(b) && !nothing(a)) return copyAllowed(result, a);
     bool ok = pixman_region_union(px(result), px(a), px(b));
     normalise(result);
     return ok;
