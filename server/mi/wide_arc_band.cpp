@@ -372,6 +372,13 @@ VecF awayFromArc(const ArcGeometry &g, double t, bool atStart) {
     return direction({g.cx, g.cy}, p);
 }
 
+void addFlatArcCap(PointF p, int capStyle, double h, Coverage &cov) {
+    if (capStyle == CapProjecting)
+        addPointCap(p, capStyle, h, cov);
+    else
+        addArcCap(p, VecF{1, 0}, capStyle, h, cov);
+}
+
 void addFlatArcBand(const ArcGeometry &g, double h, Coverage &cov) {
     double lo = 0, hi = 0;
     if (g.ry == 0) {

@@ -130,12 +130,12 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     // The unit tangent at t, along the request's sweep (away from the
     // centre where a flat arc turns).
     auto along = [&g](double t) { return awayFromArc(g, t, g.clockwise); };
-    // An ellipse with no width or no height runs along a line, whose round
-    // caps are a wide line's.
+    // An ellipse with no width or no height runs along a line, and takes
+    // the caps of one (addFlatArcCap).
     bool flat = !(g.rx > 0 && g.ry > 0);
     auto addDashCap = [&](PointF p, VecF out, int style, Coverage &cov) {
         if (flat)
-            addCap(p, out, style, h, cov);
+            addFlatArcCap(p, style, h, cov);
         else
             addArcCap(p, out, style, h, cov);
     };

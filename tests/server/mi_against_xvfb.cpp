@@ -29,7 +29,6 @@ const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 9},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 7},
     {"thin arc end", 10},
-    {"wide dashed arc run", 10},
 };
 
 struct Figures {

@@ -346,19 +346,40 @@ void thinArcEnds(Table &t) {
     }
     // Double-dashed sweeps where the order of the path shows: whole turns of
     // flat ellipses of odd height, whose two pixels at each end of the
-    // horizontal axis come in the other order, and sweeps whose start pixel
+    // horizontal axis come in the other order; sweeps whose start pixel
     // lies in the quadrant after their start angle's and that come round to
-    // end in that quadrant.
+    // end in that quadrant; sweeps from the upper left or lower right whose
+    // start pixel's row or column goes on beyond it; whole clockwise turns
+    // there whose first pixel counter-clockwise lies in the quadrant before.
     const std::vector<std::vector<int>> ordered = {
         {10, 10, 40, 5, 0, 23040},     {10, 10, 30, 5, 11520, 23040},  {10, 10, 80, 9, 0, 23040},
         {10, 10, 40, 5, -5857, 25523}, {10, 10, 37, 38, 5618, 23989},  {10, 10, 11, 20, 5431, 21275},
-        {10, 10, 9, 38, 17022, 18509}, {10, 10, 21, 24, 17248, -19262},
+        {10, 10, 9, 38, 17022, 18509}, {10, 10, 21, 24, 17248, -19262}, {10, 10, 30, 4, 9347, 16310},
+        {10, 10, 35, 5, 21460, 23040}, {10, 10, 39, 8, 20269, 9748},   {10, 10, 4, 34, 8047, 22568},
+        {10, 10, 35, 11, 17426, -23040}, {10, 10, 11, 38, 6304, -23040},
     };
     for (const auto &a : ordered) {
         DrawRequest r = request(Kind::arcs, a, arcLabel(a));
         r.lineStyle = LineDoubleDash;
         r.dashes = {1, static_cast<uint8_t>(1 + a[2] % 2)};
         t.add("thin arc end", r);
+    }
+}
+
+// Solid partial arcs of flat ellipses whose line turns back near an end,
+// where a projecting cap shows reaching back past the turn as far as on.
+void flatArcCaps(Table &t) {
+    const std::vector<std::vector<int>> arcs = {
+        {20, 10, 0, 100, 250 * 64, 30 * 64}, {40, 10, 0, 100, 260 * 64, 30 * 64},
+        {60, 10, 0, 100, 250 * 64, 40 * 64}, {80, 10, 0, 100, 80 * 64, 30 * 64},
+        {10, 120, 140, 0, 170 * 64, 25 * 64}, {10, 100, 140, 0, -5 * 64, -20 * 64},
+    };
+    int i = 0;
+    for (const auto &a : arcs) {
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        r.lineWidth = 3 + i++ % 3;
+        r.capStyle = CapProjecting;
+        t.add("wide arc", r);
     }
 }
 
@@ -418,6 +439,7 @@ std::vector<ShapeCase> shapeTable() {
     dashes(t);
     thinArcEnds(t);
     wideDashRuns(t);
+    flatArcCaps(t);
     return t.cases;
 }
 
