@@ -366,6 +366,23 @@ void thinArcEnds(Table &t) {
     }
 }
 
+// Solid partial arcs of flat ellipses whose line turns back near an end,
+// where a projecting cap shows reaching back past the turn as far as on.
+void flatArcCaps(Table &t) {
+    const std::vector<std::vector<int>> arcs = {
+        {20, 10, 0, 100, 250 * 64, 30 * 64}, {40, 10, 0, 100, 260 * 64, 30 * 64},
+        {60, 10, 0, 100, 250 * 64, 40 * 64}, {80, 10, 0, 100, 80 * 64, 30 * 64},
+        {10, 120, 140, 0, 170 * 64, 25 * 64}, {10, 100, 140, 0, -5 * 64, -20 * 64},
+    };
+    int i = 0;
+    for (const auto &a : arcs) {
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        r.lineWidth = 3 + i++ % 3;
+        r.capStyle = CapProjecting;
+        t.add("wide arc", r);
+    }
+}
+
 // Wide dashed arcs with long runs of short dashes, where each dash's end,
 // rounded to the protocol's unit of angle and carried on to the next,
 // drifts from the ellipse's true length: circles and flat ellipses, both
@@ -422,6 +439,7 @@ std::vector<ShapeCase> shapeTable() {
     dashes(t);
     thinArcEnds(t);
     wideDashRuns(t);
+    flatArcCaps(t);
     return t.cases;
 }
 
