@@ -134,9 +134,16 @@ inline bool meetsWithin(const RegionRec &reg, const RegionRec &area) {
     return any;
 }
 
-// Two regions cover the same pixels.  Equal box lists settle it without
-// computing anything.
+// Two regions cover the same pixels.  Their bounds or equal box lists
+// settle it without computing anything.
 inline bool sameArea(const RegionRec &a, const RegionRec &b) {
+    const auto none = [](const RegionRec &r) {
+        return (r.data && r.data->numRects == 0) || r.extents.x1 >= r.extents.x2 || r.extents.y1 >= r.extents.y2;
+    };
+    const bool noneA = none(a), noneB = none(b);
+    if (noneA || noneB) return noneA == noneB;
+    const BoxRec &ea = a.extents, &eb = b.extents;
+    if (ea.x1 != eb.x1 || ea.y1 != eb.y1 || ea.x2 != eb.x2 || ea.y2 != eb.y2) return false;
     const std::span<const BoxRec> ba = regions::boxes(&a), bb = regions::boxes(&b);
     if (std::equal(ba.begin(), ba.end(), bb.begin(), bb.end(), [](const BoxRec &p, const BoxRec &q) {
             return p.x1 == q.x1 && p.y1 == q.y1 && p.x2 == q.x2 && p.y2 == q.y2;
