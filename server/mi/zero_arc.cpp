@@ -260,12 +260,9 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
         return stop % (90 * 64) == 0 ? sweepStart(chain, arc.width, arc.height, {stop, false, false})
                                      : sweepStart(chain, arc.width, arc.height, {stop, true, true});
     };
-    // A whole clockwise turn is the anticlockwise one ending where it
-    // starts, run backwards.
-    if (sweep == turn) {
-        if (a2 < 0) return {endAt(angle(a1)), n};
-        return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
-    }
+    // A whole turn either way starts where the anticlockwise one does (a
+    // clockwise one is that run backwards).
+    if (sweep == turn) return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
     const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
     const std::size_t last = endAt(angle(start + sweep));
     std::size_t count = (last + n - first) % n + 1;
@@ -509,9 +506,7 @@ std::size_t runBeside(const std::vector<QuarterPixel> &chain, std::size_t i, boo
 //   on counter-clockwise of it, the path begins at the end of that run and
 //   the run's other pixels but the last follow the sweep's end; else a
 //   sweep over more than half the ellipse that comes round to end in the
-//   quadrant (a whole turn too) leaves out its last pixel; a whole
-//   clockwise turn whose first pixel counter-clockwise lies in the quadrant
-//   before begins one pixel on, the clockwise path beginning there;
+//   quadrant (a whole turn too) leaves out its last pixel;
 // - any: a sweep short of a whole turn that meets every pixel from one of
 //   those quadrants leaves out its last pixel;
 // - upper right or lower left, over more than half the ellipse: when the
@@ -544,8 +539,6 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         const std::size_t ahead = q % 2 == 1 ? runBeside(chain, run.first, rows, 1) : 0;
         if (ahead > 0 && ownStart && quadrantAt(run.first + n - 1) == q && run.count > ahead) {
             moved = ahead;
-        } else if (q % 2 == 1 && sweep == turn && g.clockwise && firstQuadrant == (q + 3) % 4) {
-            run.first = (run.first + 1) % n;
         } else if ((big && q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1)) {
             --run.count;
         } else if (big && q % 2 == 0) {
