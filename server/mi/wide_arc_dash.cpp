@@ -74,10 +74,11 @@ private:
             double k = dir_ > 0 ? std::floor(u / kDegreeUnits) : std::ceil(u / kDegreeUnits) - 1;
             double edge = (dir_ > 0 ? k + 1 : k) * kDegreeUnits;
             double c = chord(k), rest = c * std::fabs(edge - u) / kDegreeUnits;
-            if (rest > len || !chargeWork(1)) {
-                u += c > 0 ? dir_ * len / c * kDegreeUnits : 0;
+            if (rest > len) {
+                u += dir_ * len / c * kDegreeUnits;  // within the chord: less than a degree on
                 break;
             }
+            if (!chargeWork(1)) return from + dir_ * 4 * kQuadrantUnits;  // out of budget: no end
             len -= rest;
             u = edge;
         }
@@ -116,13 +117,15 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     bool closed = g.full();
     auto drawn = [doubleDash](int index) { return index % 2 == 0 || doubleDash; };
 
-    // The chords' error is judged at the outer edge of the line.
+    // The chords' error is judged at the outer edge of the line.  An
+    // ellipse that is a point has no dashes, only a partial arc's caps.
     ArcGeometry outer = g;
     outer.rx += h, outer.ry += h;
-    std::vector<PointF> path =
-        arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
+    bool point = !(std::max(g.rx, g.ry) > 0);
+    std::vector<PointF> path;
+    if (!point) path = arcSamples(g, 0.02 * std::max(g.rx, g.ry) / std::max({outer.rx, outer.ry, 1.0}));
     std::size_t n = path.size();
-    if (n < 2) return;
+    if (n < 2 && !point) return;
     // Point j along the request's sweep, and the parameter at sweep angle s.
     auto pointAt = [&](std::size_t j) { return path[g.clockwise ? n - 1 - j : j]; };
     double sweepStart = g.clockwise ? g.start + g.extent : g.start;
@@ -165,7 +168,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     // How far along a dash's caps reach, and how far its cut ends may turn
     // away from the normal at a chord's ends (the normals turn by at most
     // the chords' angle).
-    double step = g.extent / static_cast<double>(n - 1);
+    double step = n > 1 ? g.extent / static_cast<double>(n - 1) : 0;
     double reach = (dashCap == CapRound || dashCap == CapProjecting ? h : 0) + 1 +
                    (flat ? h : h * step * std::max(g.rx, g.ry) / std::min(g.rx, g.ry));
     DashWalk walk(g, dashes);
