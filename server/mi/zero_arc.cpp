@@ -507,8 +507,9 @@ std::size_t runBeside(const std::vector<QuarterPixel> &chain, std::size_t i, boo
 //   the run's other pixels but the last follow the sweep's end; else a
 //   sweep over more than half the ellipse that comes round to end in the
 //   quadrant (a whole turn too) leaves out its last pixel;
-// - any: a sweep short of a whole turn that meets every pixel from one of
-//   those quadrants leaves out its last pixel;
+// - any: an anticlockwise sweep short of a whole turn that meets every
+//   pixel from a start pixel in one of those quadrants leaves out its last
+//   pixel (a clockwise one keeps all);
 // - upper right or lower left, over more than half the ellipse: when the
 //   start pixel's row or column goes on clockwise of it, a whole turn
 //   begins where that run begins, and a sweep that comes round to end in
@@ -539,7 +540,7 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         const std::size_t ahead = q % 2 == 1 ? runBeside(chain, run.first, rows, 1) : 0;
         if (ahead > 0 && ownStart && quadrantAt(run.first + n - 1) == q && run.count > ahead) {
             moved = ahead;
-        } else if ((big && q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1)) {
+        } else if ((big && q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1 && !g.clockwise)) {
             --run.count;
         } else if (big && q % 2 == 0) {
             const std::size_t behind = runBeside(chain, run.first, rows, -1);

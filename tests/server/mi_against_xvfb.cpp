@@ -28,7 +28,7 @@ constexpr int W = kTableWidth, H = kTableHeight;
 const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 9},
     {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 7},
-    {"thin arc end", 10},
+    {"thin arc end", 9},
 };
 
 struct Figures {
