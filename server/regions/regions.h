@@ -32,8 +32,9 @@ bool subtractBox(RegionPtr result, const RegionRec *minuend, const BoxRec &box);
 // intersect with one box, likewise.
 bool intersectBox(RegionPtr result, const RegionRec *reg, const BoxRec &box);
 // unite, the same boxes, by a merge of the two sides' bands: for clip
-// lists of a few dozen boxes much cheaper, and in place (no allocation)
-// when result holds storage enough.
+// lists of a few dozen boxes cheaper (a sixth, on the window tree's), and
+// in place (no allocation) when result holds storage enough; for lists of
+// thousands (a root's clipList) pixman's is cheaper.
 bool uniteBands(RegionPtr result, const RegionRec *a, const RegionRec *b);
 // subtractBox(reg, reg, box), then intersectBox(inside, reg, within), in
 // one pass (a window's borderClip less an area, and its clipList taken
