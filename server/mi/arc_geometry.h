@@ -5,6 +5,7 @@
 // is (cx + rx cos t, cy - ry sin t).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,7 +29,8 @@ inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
     g.cx = static_cast<double>(o.x + arc.x) + g.rx;
     g.cy = static_cast<double>(o.y + arc.y) + g.ry;
     double a1 = arc.angle1 / 64.0 * M_PI / 180.0;
-    double a2 = arc.angle2 / 64.0 * M_PI / 180.0;
+    // A sweep of more than a whole turn is a whole turn (from angle1).
+    double a2 = std::clamp(arc.angle2 / 64.0, -360.0, 360.0) * M_PI / 180.0;
     g.clockwise = a2 < 0;
     if (a2 < 0) a1 += a2, a2 = -a2;  // the same arc, drawn the other way round
     g.start = a1;

@@ -405,6 +405,9 @@ void wideDashRuns(Table &t) {
         {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 3, {3, 3}, CapButt},
+        // Sweeps of more than a whole turn are a whole turn from angle1.
+        {{10, 10, 100, 80, -748, -24237}, 6, LineDoubleDash, 0, {5, 3}, CapButt},
+        {{30, 20, 90, 70, 1000, 25000}, 5, LineOnOffDash, 2, {4, 6}, CapProjecting},
         // Flat ellipses run along a line and back.
         {{80, 10, 0, 100, 1000, 20000}, 6, LineDoubleDash, 0, {3, 4}, CapButt},
         {{80, 10, 0, 100, 1000, 20000}, 6, LineDoubleDash, 3, {3, 4}, CapButt},
