@@ -354,6 +354,9 @@ std::vector<PointL> flatArcPath(const xArc &arc, Origin o, const ArcGeometry &g)
         const long from = vertical ? path[0].y : path[0].x, to = vertical ? path[1].y : path[1].x;
         if (backwards ? to > from : to < from) return {};
     }
+    // A turn on the start's or end's own pixel is no corner: the pixel is
+    // met once there (it shows under xor).
+    path.erase(std::unique(path.begin(), path.end()), path.end());
     if (g.clockwise) std::reverse(path.begin(), path.end());
     return path;
 }
