@@ -669,6 +669,11 @@ void drawThinArcs(DrawablePtr pDraw, GCPtr pGC, int narcs, const xArc *parcs) {
         if (flat) {
             if (path.size() == 1) path.push_back(path[0]);
             zeroPolyline(path, false, cov);
+            // Out to one end and back to its own start pixel, a partial
+            // sweep meets that pixel at both ends (a polyline closing on its
+            // first point draws it once; a whole turn does too).
+            if (path.size() == 3 && path.front() == path.back() && std::labs(long(arc.angle2)) < 360 * 64)
+                cov.addPixel(path.back().x, path.back().y);
         } else {
             addChainRuns(path, cov);
         }

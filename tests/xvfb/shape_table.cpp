@@ -364,6 +364,19 @@ void thinArcEnds(Table &t) {
         r.dashes = {1, static_cast<uint8_t>(1 + a[2] % 2)};
         t.add("thin arc end", r);
     }
+    // Flat sweeps out to one end and back to their own start pixel, under
+    // xor: that pixel is met at both ends of the path.
+    const std::vector<std::vector<int>> outAndBack = {
+        {10, 10, 0, 5, 10473, 13680},
+        {10, 10, 11, 0, 11219, -21057},
+        {10, 10, 55, 0, -8694, 17550},
+        {10, 10, 0, 40, -7748, -19115},
+    };
+    for (const auto &a : outAndBack) {
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        r.function = GXxor;
+        t.add("thin arc end", r);
+    }
 }
 
 // Solid partial arcs of flat ellipses whose line turns back near an end,
