@@ -208,9 +208,12 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     }
     finish(g.extent, false);
 
-    if (!closed) {
+    if (!closed || !(g.pastWholeTurn || flat)) {
         // The caps at the arc's ends, in the colour of the dash there (the
-        // last dash reaching the end, not the one that would follow it).
+        // last dash reaching the end, not the one that would follow it);
+        // a sweep of just a whole turn of an ellipse takes them too, where
+        // it starts and ends (one of more than a turn, cut to a whole one,
+        // does not, nor a flat one's).
         auto pathCap = [&](double t, VecF out, int index) {
             if (!drawn(index)) return;
             Coverage cov(clip);

@@ -418,6 +418,9 @@ void wideDashRuns(Table &t) {
         {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 3, {3, 3}, CapButt},
+        // A whole turn takes caps where its sweep starts and ends.
+        {{22, -1, 117, 130, 19696, -23040}, 12, LineDoubleDash, 1, {5, 1, 5}, CapProjecting},
+        {{53, 53, 55, 23, -16767, 23040}, 7, LineOnOffDash, 13, {1, 9}, CapProjecting},
         // Sweeps of more than a whole turn are a whole turn from angle1.
         {{10, 10, 100, 80, -748, -24237}, 6, LineDoubleDash, 0, {5, 3}, CapButt},
         {{30, 20, 90, 70, 1000, 25000}, 5, LineOnOffDash, 2, {4, 6}, CapProjecting},
