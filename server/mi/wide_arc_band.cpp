@@ -308,14 +308,53 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
     }
 }
 
-void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
-    // Measured against the real server: a line 2 wide leaves out centres
-    // 0.875 from the end point and keeps some 0.84 from it; wider ones
-    // leave out centres 0.998 of the radius away and keep some within 0.02
-    // of it.
+namespace {
+
+// The radius of an arc's round cap.  Measured against the real server: a
+// line 2 wide leaves out centres 0.875 from the end point and keeps some
+// 0.84 from it; wider ones leave out centres 0.998 of the radius away and
+// keep some within 0.02 of it.
+double roundCapRadius(double h) {
     constexpr double kRoundCapInset = 0.01, kRadiusForWidthTwo = 0.86;
+    return h == 1 ? kRadiusForWidthTwo : h - kRoundCapInset;
+}
+
+// The pixels of the disc of radius r about p whose centres lie on out's
+// side of the line through p across out (or on it).
+void scanHalfDisc(PointF p, double r, VecF out, Coverage &cov) {
+    const ClipBox &clip = cov.clip();
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(p.y - r));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(p.y + r) + 1);
+    if (!(r > 0) || !chargeWork(std::max(0L, endRow - firstRow))) return;
+    for (long row = firstRow; row < endRow; ++row) {
+        double dy = static_cast<double>(row) - p.y;
+        ColumnRun run = ellipseRow(p.x, r, 1 - (dy / r) * (dy / r), dy < 0);
+        if (std::fabs(out.x) <= kOnCentre) {
+            if (dy * out.y < -kOnCentre) continue;
+        } else {
+            // (x - p.x) out.x + dy out.y >= 0
+            double edge = p.x - dy * out.y / out.x;
+            if (out.x > 0)
+                run.x1 = std::max(run.x1, firstColumnFrom(edge));
+            else
+                run.x2 = std::min(run.x2, firstColumnFrom(edge + 2 * kOnCentre));
+        }
+        if (run.x1 < run.x2) cov.addRun(row, run.x1, run.x2);
+    }
+}
+
+}  // namespace
+
+void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
     if (capStyle == CapRound)
-        scanDisc(p.x, p.y, h == 1 ? kRadiusForWidthTwo : h - kRoundCapInset, cov);
+        scanDisc(p.x, p.y, roundCapRadius(h), cov);
+    else
+        addCap(p, out, capStyle, h, cov);
+}
+
+void addArcHalfCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
+    if (capStyle == CapRound)
+        scanHalfDisc(p, roundCapRadius(h), out, cov);
     else
         addCap(p, out, capStyle, h, cov);
 }

@@ -24,6 +24,10 @@ VecF outwardNormal(const ArcGeometry &g, double t);
 // inside it (for a line 2 wide, of radius 0.86); the others as a wide
 // line's (addCap).
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
+// The same cap, its round form only the half of the disc beyond p along
+// out: a double-dashed arc's caps at its ends, whose other half the real
+// server leaves to the dash beside them.
+void addArcHalfCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
 
 // The outer outline's topmost and leftmost points, where they lie on the
 // sweep: a pixel centre exactly there is inside (the line lies below, or

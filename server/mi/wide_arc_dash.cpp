@@ -217,7 +217,10 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         auto pathCap = [&](double t, VecF out, int index) {
             if (!drawn(index)) return;
             Coverage cov(clip);
-            addDashCap(g.at(t), out, cap, cov);
+            if (doubleDash && !flat)
+                addArcHalfCap(g.at(t), out, cap, h, cov);
+            else
+                addDashCap(g.at(t), out, cap, cov);
             paint.paint(cov, index % 2 == 0);
         };
         double t0 = paramOf(0), t1 = paramOf(g.extent);

@@ -421,6 +421,9 @@ void wideDashRuns(Table &t) {
         // A whole turn takes caps where its sweep starts and ends.
         {{22, -1, 117, 130, 19696, -23040}, 12, LineDoubleDash, 1, {5, 1, 5}, CapProjecting},
         {{53, 53, 55, 23, -16767, 23040}, 7, LineOnOffDash, 13, {1, 9}, CapProjecting},
+        {{64, 6, 32, 116, 32, 23040}, 9, LineDoubleDash, 0, {2}, CapRound},
+        // A double-dashed arc's round caps at its ends lie beyond them only.
+        {{42, 16, 76, 97, 13041, -21886}, 12, LineDoubleDash, 16, {8}, CapRound},
         // Sweeps of more than a whole turn are a whole turn from angle1.
         {{10, 10, 100, 80, -748, -24237}, 6, LineDoubleDash, 0, {5, 3}, CapButt},
         {{30, 20, 90, 70, 1000, 25000}, 5, LineOnOffDash, 2, {4, 6}, CapProjecting},
