@@ -191,7 +191,11 @@ std::pair<double, double> cosSin(long a) {
 std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, SweepEnd end) {
     constexpr long turn = 360 * 64, quarter = 90 * 64;
     const long a = end.mirrored ? (turn - end.a) % turn : end.a;
-    const auto [co, si] = cosSin(a);
+    // An end's cosine and sine are those of its own angle, the sine's sign
+    // turned, not those of the mirrored angle: they differ in the last bit,
+    // which decides a row or column the end falls exactly on the edge of.
+    auto [co, si] = cosSin(end.a);
+    if (end.mirrored) si = -si;
     const bool turned = a >= 2 * quarter;
     const long r = turned ? a - 2 * quarter : a;
     const double x = static_cast<double>(W + 1) * co * (turned ? -1 : 1);

@@ -377,6 +377,10 @@ void thinArcEnds(Table &t) {
         r.function = GXxor;
         t.add("thin arc end", r);
     }
+    // Ends at angles whose sine is a half, exactly on the edge of a row.
+    for (const auto &a : std::vector<std::vector<int>>{
+             {10, 10, 31, 24, 21120, -13440}, {10, 10, 12, 4, 9600, 3840}, {10, 10, 19, 8, 13440, 7680}})
+        t.add("thin arc end", request(Kind::arcs, a, arcLabel(a)));
 }
 
 // Solid partial arcs of flat ellipses whose line turns back near an end,
