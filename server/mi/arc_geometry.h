@@ -18,7 +18,6 @@ struct ArcGeometry {
     double start;           // radians
     double extent;          // radians, in [0, 2 pi]; drawn counter-clockwise from start
     bool clockwise = false;  // the request's sweep runs the other way (from start + extent)
-    bool pastWholeTurn = false;  // the request's angle2 was more than a whole turn
     bool full() const { return extent >= 2 * M_PI; }
     PointF at(double t) const { return {cx + rx * std::cos(t), cy - ry * std::sin(t)}; }
 };
@@ -31,7 +30,6 @@ inline ArcGeometry arcGeometry(const xArc &arc, Origin o) {
     g.cy = static_cast<double>(o.y + arc.y) + g.ry;
     double a1 = arc.angle1 / 64.0 * M_PI / 180.0;
     // A sweep of more than a whole turn is a whole turn (from angle1).
-    g.pastWholeTurn = std::abs(arc.angle2) > 360 * 64;
     double a2 = std::clamp(arc.angle2 / 64.0, -360.0, 360.0) * M_PI / 180.0;
     g.clockwise = a2 < 0;
     if (a2 < 0) a1 += a2, a2 = -a2;  // the same arc, drawn the other way round

@@ -208,12 +208,12 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     }
     finish(g.extent, false);
 
-    if (!closed || !(g.pastWholeTurn || flat)) {
+    if (!closed || !flat) {
         // The caps at the arc's ends, in the colour of the dash there (the
-        // last dash reaching the end, not the one that would follow it);
-        // a sweep of just a whole turn of an ellipse takes them too, where
-        // it starts and ends (one of more than a turn, cut to a whole one,
-        // does not, nor a flat one's).
+        // last dash reaching the end, not the one that would follow it).
+        // A whole turn of an ellipse takes them too, where its sweep starts
+        // and ends, but for LineDoubleDash only the start's (a flat one's
+        // whole turn takes none).
         auto pathCap = [&](double t, VecF out, int index) {
             if (!drawn(index)) return;
             Coverage cov(clip);
@@ -226,7 +226,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
         double t0 = paramOf(0), t1 = paramOf(g.extent);
         pathCap(t0, awayFromArc(g, t0, !g.clockwise), dashes.placeAt(0).index);
         while (walk.end() < g.extent && chargeWork(1)) walk.next();
-        pathCap(t1, along(t1), walk.index());
+        if (!closed || !doubleDash) pathCap(t1, along(t1), walk.index());
     }
     paint.fill(pDraw, pGC);
 }

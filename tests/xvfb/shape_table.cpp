@@ -422,8 +422,10 @@ void wideDashRuns(Table &t) {
         {{5, 49, 150, 30, 2000, -23040}, 4, LineDoubleDash, 1, {1, 2}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 0, {3, 3}, CapButt},
         {{40, 40, 4, 4, 0, 23040}, 10, LineDoubleDash, 3, {3, 3}, CapButt},
-        // A whole turn takes caps where its sweep starts and ends.
+        // A whole turn takes caps where its sweep starts and ends (its
+        // start's only when double-dashed), as does one of more than a turn.
         {{22, -1, 117, 130, 19696, -23040}, 12, LineDoubleDash, 1, {5, 1, 5}, CapProjecting},
+        {{22, -1, 117, 130, 19696, -24822}, 12, LineDoubleDash, 1, {5, 1, 5}, CapProjecting},
         {{53, 53, 55, 23, -16767, 23040}, 7, LineOnOffDash, 13, {1, 9}, CapProjecting},
         {{64, 6, 32, 116, 32, 23040}, 9, LineDoubleDash, 0, {2}, CapRound},
         // A double-dashed arc's round caps at its ends lie beyond them only.
