@@ -194,6 +194,34 @@ TEST_F(WideLines, ZeroLengthLinesDrawTheirCap) {
     }
 }
 
+// A round cap at a path's point is the circle of the line's width filled
+// as a filled arc fills it: for an even width the filled arc of that box
+// centred on the point, for an odd one (its box cannot be centred on a
+// pixel) the centres within half the width, none of which lies on the
+// circle.  So Xvfb draws them, to the pixel, for every width from 2 to 40.
+TEST_F(WideLines, RoundCapAtAPointIsTheFilledCircleOfTheLineWidth) {
+    constexpr int kX = 60, kY = 60;
+    for (int width = 2; width <= 40; ++width) {
+        widen(width, CapRound, JoinRound);
+        paintWindow(kPaper);
+        polyline({{kX, kY}, {kX, kY}});
+        PixelMask cap = pixelsEqual(kInk);
+        PixelMask want(kWinW, kWinH);
+        if (width % 2 == 0) {
+            paintWindow(kPaper);
+            int16_t h = int16_t(width / 2);
+            xArc box{int16_t(kX - h), int16_t(kY - h), uint16_t(width), uint16_t(width), 0, 360 * 64};
+            gc->ops->PolyFillArc(draw(), gc, 1, &box);
+            want = pixelsEqual(kInk);
+        } else {
+            want = modelOf(kWinW, kWinH, [width](double x, double y) {
+                       return std::hypot(x - kX, y - kY) < width / 2.0;
+                   }).in;
+        }
+        EXPECT_TRUE(sameMask(cap, want)) << "width " << width;
+    }
+}
+
 TEST_F(WideLines, XorDrawsEveryPixelOfACrossingPathOnce) {
     server::GCValues v;
     v.function = GXxor;
@@ -382,7 +410,8 @@ protected:
         }
         return {got[0], got[1]};
     }
-    void setFunction(int alu) {
+    // Out of line for the same reason as widen.
+    [[gnu::noinline]] void setFunction(int alu) {
         server::GCValues v;
         v.function = alu;
         change(GCFunction, v);
