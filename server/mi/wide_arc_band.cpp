@@ -310,26 +310,89 @@ void addArcBand(const ArcGeometry &g, double outer, double inner, Coverage &cov)
 
 namespace {
 
-// The radius of an arc's round cap.  Measured against the real server: a
-// line 2 wide leaves out centres 0.875 from the end point and keeps some
-// 0.84 from it; wider ones leave out centres 0.998 of the radius away and
-// keep some within 0.02 of it.
-double roundCapRadius(double h) {
-    constexpr double kRoundCapInset = 0.01, kRadiusForWidthTwo = 0.86;
-    return h == 1 ? kRadiusForWidthTwo : h - kRoundCapInset;
-}
+// An arc's round cap is the regular polygon of 2m sides inscribed in the
+// circle of radius h about its end point, two corners on the line's edges
+// (along the normal) and m sides to each side of them: so the real server
+// draws it, m = ceil(pi h), as if each side were a unit of the circle's
+// length (fitted with no pixel wrong on 150 caps of each width from 3 to
+// 40; a line 2 or 4 wide takes 3 or 6 sides a half, and one 1 wide a
+// disc, these least wrong).
+class RoundCapPolygon {
+public:
+    RoundCapPolygon(PointF p, VecF out, double h) : p_(p), out_(out), h_(h) {
+        sides_ = h == 1 ? 3 : h == 2 ? 6 : static_cast<int>(std::ceil(M_PI * h));
+        step_ = M_PI / sides_;
+    }
+    bool isDisc() const { return h_ < 1; }
 
-// The pixels of the disc of radius r about p whose centres lie on out's
-// side of the line through p across out (or on it).
-void scanHalfDisc(PointF p, double r, VecF out, Coverage &cov) {
+    // The row's columns [x1, x2) whose centres lie inside.
+    ColumnRun row(long row) const {
+        double dy = static_cast<double>(row) - p_.y;
+        if (!(std::fabs(dy) < h_)) return {};
+        double half = std::sqrt(h_ * h_ - dy * dy);
+        auto left = crossing(dy, -half, true), right = crossing(dy, half, false);
+        if (!left || !right || !(*left < *right)) return {};
+        return {firstColumnFrom(p_.x + *left), firstColumnFrom(p_.x + *right)};
+    }
+
+private:
+    // Corner j, relative to p: at angle j step from the normal's side of
+    // the line, turning through out.
+    PointF corner(int j) const {
+        double a = -M_PI / 2 + j * step_, c = std::cos(a), s = std::sin(a);
+        VecF n{-out_.y, out_.x};
+        double r = h_ - kCornerInset;
+        return {r * (c * out_.x + s * n.x), r * (c * out_.y + s * n.y)};
+    }
+    // A pixel centre exactly on a corner pointing left is outside on the
+    // real server (its corners, rounded their own way, fall a hair
+    // inside): the polygon is drawn that hair smaller.
+    static constexpr double kCornerInset = 1e-6;
+    // Where the polygon's side near the circle's crossing at (x, dy)
+    // crosses the row: the side under that point of the circle or one of
+    // its neighbours (the polygon lies within a side's length of the
+    // circle, also where the row only grazes it).  The leftmost or
+    // rightmost crossing found, none where the row passes the polygon by.
+    std::optional<double> crossing(double dy, double x, bool leftmost) const {
+        VecF n{-out_.y, out_.x};
+        double a = std::atan2(x * n.x + dy * n.y, x * out_.x + dy * out_.y);
+        int k = static_cast<int>(std::floor((a + M_PI / 2) / step_));
+        std::optional<double> best;
+        double reach = dy + kOnCentre;
+        for (int j = k - 2; j <= k + 2; ++j) {
+            PointF a0 = corner(j), a1 = corner(j + 1);
+            if (a0.y == a1.y) continue;
+            if (a0.y > a1.y) std::swap(a0, a1);
+            if (!(a0.y <= reach && a1.y > reach)) continue;
+            double cx = a0.x + (dy - a0.y) * (a1.x - a0.x) / (a1.y - a0.y);
+            if (!best || (leftmost ? cx < *best : cx > *best)) best = cx;
+        }
+        return best;
+    }
+
+    PointF p_;
+    VecF out_;
+    double h_, step_;
+    int sides_;
+};
+
+// A line 1 wide has a round cap of the disc of radius 0.49.
+constexpr double kThinRoundCapRadius = 0.49;
+
+// The pixels of the round cap at p (or, for half, those whose centres lie
+// on out's side of the line through p across out, or on it).
+void scanRoundCap(PointF p, VecF out, double h, bool half, Coverage &cov) {
+    RoundCapPolygon cap(p, out, h);
+    double r = cap.isDisc() ? kThinRoundCapRadius : h;
     const ClipBox &clip = cov.clip();
     long firstRow = std::max<long>(clip.y1, firstColumnFrom(p.y - r));
     long endRow = std::min<long>(clip.y2, firstColumnFrom(p.y + r) + 1);
     if (!(r > 0) || !chargeWork(std::max(0L, endRow - firstRow))) return;
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - p.y;
-        ColumnRun run = ellipseRow(p.x, r, 1 - (dy / r) * (dy / r), dy < 0);
-        if (std::fabs(out.x) <= kOnCentre) {
+        ColumnRun run = cap.isDisc() ? ellipseRow(p.x, r, 1 - (dy / r) * (dy / r), dy < 0) : cap.row(row);
+        if (!half) {
+        } else if (std::fabs(out.x) <= kOnCentre) {
             if (dy * out.y < -kOnCentre) continue;
         } else {
             // (x - p.x) out.x + dy out.y >= 0
@@ -347,14 +410,14 @@ void scanHalfDisc(PointF p, double r, VecF out, Coverage &cov) {
 
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
     if (capStyle == CapRound)
-        scanDisc(p.x, p.y, roundCapRadius(h), cov);
+        scanRoundCap(p, out, h, false, cov);
     else
         addCap(p, out, capStyle, h, cov);
 }
 
 void addArcHalfCap(PointF p, VecF out, int capStyle, double h, Coverage &cov) {
     if (capStyle == CapRound)
-        scanHalfDisc(p, roundCapRadius(h), out, cov);
+        scanRoundCap(p, out, h, true, cov);
     else
         addCap(p, out, capStyle, h, cov);
 }

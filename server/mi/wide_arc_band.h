@@ -19,13 +19,13 @@ namespace em8::draw {
 VecF outwardNormal(const ArcGeometry &g, double t);
 
 // The cap at end point p of a wide arc whose line leaves p in direction
-// out, as the real server draws it: a round cap is the disc of radius h
-// less a hundredth, which leaves out centres on its circle and a hair
-// inside it (for a line 2 wide, of radius 0.86); the others as a wide
-// line's (addCap).
+// out, as the real server draws it: a round cap is the regular polygon
+// inscribed in the circle of radius h about p with a side for about each
+// unit of the circle's length, two of its corners on the line's edges;
+// the others as a wide line's (addCap).
 void addArcCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
-// The same cap, its round form only the half of the disc beyond p along
-// out: a double-dashed arc's caps at its ends, whose other half the real
+// The same cap, its round form only the half of the polygon beyond p
+// along out: a double-dashed arc's caps at its ends, whose other half the real
 // server leaves to the dash beside them.
 void addArcHalfCap(PointF p, VecF out, int capStyle, double h, Coverage &cov);
 

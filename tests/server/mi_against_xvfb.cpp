@@ -27,7 +27,7 @@ constexpr int W = kTableWidth, H = kTableHeight;
 // pixel-exact.  Lower a figure when the drawing gets closer; never raise it.
 const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 8},
-    {"wide arc", 3},   {"wide dash", 4}, {"dashed arc", 7},
+    {"wide arc", 1},   {"wide dash", 4}, {"dashed arc", 7},
     {"thin arc end", 9},
 };
 
