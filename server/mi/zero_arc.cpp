@@ -249,6 +249,65 @@ std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, S
     return best;
 }
 
+// An end in the upper left or lower right quadrant whose row (by the rows
+// rule) is the top or bottom one of an ellipse of height 1 or 3, where that
+// quadrant begins: the real server does not end the sweep where it enters
+// that row, but where the start says.  A start in the same quadrant runs on
+// to the quadrant's last pixel; a start in the quadrant before ends at its
+// own mirror image across the vertical axis or one pixel on (see below).
+// Nothing (the usual end) otherwise.
+std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, long W, long H, long start, long stop,
+                                     std::size_t first) {
+    constexpr long quarter = 90 * 64;
+    const int q = static_cast<int>(stop / quarter);
+    if (q % 2 == 0 || stop % quarter < quarter / 2 || H % 2 == 0 || H > 3) return std::nullopt;
+    const double y = static_cast<double>(H) * std::fabs(cosSin(stop).second);
+    if (2 * static_cast<long>(std::floor(y / 2)) + 1 != H) return std::nullopt;
+    const std::size_t n = chain.size();
+    const long farV = q == 1 ? H : -H;
+    auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
+    const QuarterPixel s = chain[first];
+    // The quadrant's last pixel from chain[i] on: where the two end pixels
+    // at the horizontal axis come in the other order, the first of them.
+    auto quadrantEnd = [&](std::size_t i) {
+        while (quadrantAt(i + 1) == q) i = (i + 1) % n;
+        return quadrantAt(i + 2) == q ? (i + 1) % n : i;
+    };
+    if (start / quarter == q && start < stop && quadrantAt(first) == q) {
+        // From the axis, or a start kept out of the quadrant before, it
+        // meets nothing; from the top (or bottom) pixel only that one.
+        const bool clamped = sweepStart(chain, W, H, {start, false, false}) != first;
+        if (start % quarter == 0 || clamped) return (first + n - 1) % n;
+        return s.u == 0 ? first : quadrantEnd(first);
+    }
+    if (start / quarter != (q + 3) % 4) return std::nullopt;
+    const long r = start % quarter;
+    if (r < quarter / 2 && s.v == farV) {
+        // From that row by rows it meets the start pixel alone (the top or
+        // bottom one of an even width) or nothing.
+        return s.u == 0 ? std::nullopt : std::optional<std::size_t>((first + n - 1) % n);
+    }
+    if (r == 0) {
+        // From the axis: up to the first pixel of the quadrant when that
+        // is the top or bottom one, else short of it.
+        std::size_t i = first;
+        for (std::size_t k = 0; k < n && quadrantAt(i) != q; ++k) i = (i + 1) % n;
+        return chain[i].u == 0 ? i : (i + n - 1) % n;
+    }
+    if (r < quarter / 2) return std::nullopt;
+    // From a column, the start's mirror image and, but within a degree of
+    // the diagonal or the axis, one pixel more while that stays in the row
+    // (else the quadrant's last pixel).
+    const bool more = r >= 46 * 64 && r <= 89 * 64;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chain[i].u != -s.u || chain[i].v != s.v) continue;
+        if (!more) return i;
+        if (chain[(i + 1) % n].v == farV) return (i + 1) % n;
+        return quadrantEnd(i);
+    }
+    return std::nullopt;
+}
+
 // The pixels a sweep meets are one run of the chain (cyclically):
 // [first, first + count).
 struct Run {
@@ -268,7 +327,9 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     // clockwise one is that run backwards).
     if (sweep == turn) return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
     const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
-    const std::size_t last = endAt(angle(start + sweep));
+    const long stop = angle(start + sweep);
+    const std::optional<std::size_t> far = farRowEnd(chain, arc.width, arc.height, angle(start), stop, first);
+    const std::size_t last = far ? *far : endAt(stop);
     std::size_t count = (last + n - first) % n + 1;
     // Start and end on neighbouring pixels: all of the ellipse, or none.
     if (sweep > turn / 2 && count < n / 4) count = n;
