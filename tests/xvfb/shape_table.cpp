@@ -293,6 +293,18 @@ void wideArcs(Table &t) {
         ++i;
         t.add("wide arc", r);
     }
+    // Round caps of widths from 3 to 40 on partial arcs, both ways round,
+    // where the cap's outline (a polygon, not a circle) shows all round
+    // its end.
+    std::uniform_int_distribution<int> size(30, 100), angle(0, 360 * 64 - 1), extent(30 * 64, 300 * 64);
+    for (int width = 3; width <= 40; width += 2) {
+        int w = size(rng), h = size(rng), a1 = angle(rng), a2 = extent(rng) * (width % 4 == 1 ? -1 : 1);
+        std::vector<int> a{80 - w / 2, 64 - h / 2, w, h, a1, a2};
+        DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+        r.lineWidth = width;
+        r.capStyle = CapRound;
+        t.add("wide arc", r);
+    }
 }
 
 void dashes(Table &t) {
