@@ -37,8 +37,8 @@ void addArcOutline(const ArcGeometry &g, double h, int capStyle, Coverage &cov) 
 void addFlatArc(const ArcGeometry &g, double h, int capStyle, Coverage &cov) {
     if (!g.full()) {
         double t1 = g.start + g.extent;
-        addFlatArcCap(g.at(g.start), capStyle, h, cov);
-        addFlatArcCap(g.at(t1), capStyle, h, cov);
+        addFlatArcCap(g, g.at(g.start), capStyle, h, cov);
+        addFlatArcCap(g, g.at(t1), capStyle, h, cov);
     }
     addFlatArcBand(g, h, cov);
 }

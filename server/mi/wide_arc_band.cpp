@@ -474,11 +474,11 @@ VecF awayFromArc(const ArcGeometry &g, double t, bool atStart) {
     return direction({g.cx, g.cy}, p);
 }
 
-void addFlatArcCap(PointF p, int capStyle, double h, Coverage &cov) {
+void addFlatArcCap(const ArcGeometry &g, PointF p, int capStyle, double h, Coverage &cov) {
     if (capStyle == CapProjecting)
         addPointCap(p, capStyle, h, cov);
     else
-        addArcCap(p, VecF{1, 0}, capStyle, h, cov);
+        addArcCap(p, g.rx == 0 && g.ry > 0 ? VecF{0, 1} : VecF{1, 0}, capStyle, h, cov);
 }
 
 void addFlatArcBand(const ArcGeometry &g, double h, Coverage &cov) {

@@ -44,10 +44,10 @@ VecF awayFromArc(const ArcGeometry &g, double t, bool atStart);
 
 // The cap at end point p of an arc of an ellipse with no width or no
 // height, as the real server draws it: a round one as an arc's
-// (addArcCap), a projecting one the square of side 2h centred on p (it
-// reaches back as far as on, which shows where the line turns back on
-// itself).
-void addFlatArcCap(PointF p, int capStyle, double h, Coverage &cov);
+// (addArcCap) leaving p along the line (a point's as a lying line's), a
+// projecting one the square of side 2h centred on p (it reaches back as
+// far as on, which shows where the line turns back on itself).
+void addFlatArcCap(const ArcGeometry &g, PointF p, int capStyle, double h, Coverage &cov);
 
 // The band of an arc of an ellipse with no width or no height: the
 // stretch of its line the sweep covers, with square ends (no caps).

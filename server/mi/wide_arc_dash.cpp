@@ -138,7 +138,7 @@ void drawWideDashedArc(DrawablePtr pDraw, GCPtr pGC, const ArcGeometry &g, const
     bool flat = !(g.rx > 0 && g.ry > 0);
     auto addDashCap = [&](PointF p, VecF out, int style, Coverage &cov) {
         if (flat)
-            addFlatArcCap(p, style, h, cov);
+            addFlatArcCap(g, p, style, h, cov);
         else
             addArcCap(p, out, style, h, cov);
     };

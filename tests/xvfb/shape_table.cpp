@@ -410,6 +410,17 @@ void flatArcCaps(Table &t) {
         r.capStyle = CapProjecting;
         t.add("wide arc", r);
     }
+    // Round caps on flat arcs, upright and lying, of widths whose caps
+    // have an odd number of sides a half (5, 11 and 15), where the caps'
+    // corners lie off the axes.
+    for (const auto &a : arcs) {
+        for (int width : {3, 7, 9}) {
+            DrawRequest r = request(Kind::arcs, a, arcLabel(a));
+            r.lineWidth = width;
+            r.capStyle = CapRound;
+            t.add("wide arc", r);
+        }
+    }
 }
 
 // Wide dashed arcs with long runs of short dashes, where each dash's end,
