@@ -314,9 +314,10 @@ namespace {
 // circle of radius h about its end point, two corners on the line's edges
 // (along the normal) and m sides to each side of them: so the real server
 // draws it, m = ceil(pi h), as if each side were a unit of the circle's
-// length (fitted with no pixel wrong on 150 caps of each width from 3 to
-// 40; a line 2 or 4 wide takes 3 or 6 sides a half, and one 1 wide a
-// disc, these least wrong).
+// length (fitted on the caps of 60 to 400 arcs of each of 15 widths from
+// 3 to 40: no pixel wrong but 2 of 3,317 near the outline at width 6; a
+// line 2 or 4 wide takes 3 or 6 sides a half, and one 1 wide a disc,
+// these least wrong).
 class RoundCapPolygon {
 public:
     RoundCapPolygon(PointF p, VecF out, double h) : p_(p), out_(out), h_(h) {
@@ -379,8 +380,20 @@ private:
 // A line 1 wide has a round cap of the disc of radius 0.49.
 constexpr double kThinRoundCapRadius = 0.49;
 
-// The pixels of the round cap at p (or, for half, those whose centres lie
-// on out's side of the line through p across out, or on it).
+// Cuts run (of the row dy from p) to the centres on out's side of the
+// line through p across out, or on it.
+ColumnRun frontHalf(ColumnRun run, PointF p, VecF out, double dy) {
+    if (std::fabs(out.x) <= kOnCentre) return dy * out.y < -kOnCentre ? ColumnRun{} : run;
+    // (x - p.x) out.x + dy out.y >= 0
+    double edge = p.x - dy * out.y / out.x;
+    if (out.x > 0)
+        run.x1 = std::max(run.x1, firstColumnFrom(edge));
+    else
+        run.x2 = std::min(run.x2, firstColumnFrom(edge + 2 * kOnCentre));
+    return run;
+}
+
+// The pixels of the round cap at p, or only its half beyond p along out.
 void scanRoundCap(PointF p, VecF out, double h, bool half, Coverage &cov) {
     RoundCapPolygon cap(p, out, h);
     double r = cap.isDisc() ? kThinRoundCapRadius : h;
@@ -391,17 +404,7 @@ void scanRoundCap(PointF p, VecF out, double h, bool half, Coverage &cov) {
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - p.y;
         ColumnRun run = cap.isDisc() ? ellipseRow(p.x, r, 1 - (dy / r) * (dy / r), dy < 0) : cap.row(row);
-        if (!half) {
-        } else if (std::fabs(out.x) <= kOnCentre) {
-            if (dy * out.y < -kOnCentre) continue;
-        } else {
-            // (x - p.x) out.x + dy out.y >= 0
-            double edge = p.x - dy * out.y / out.x;
-            if (out.x > 0)
-                run.x1 = std::max(run.x1, firstColumnFrom(edge));
-            else
-                run.x2 = std::min(run.x2, firstColumnFrom(edge + 2 * kOnCentre));
-        }
+        if (half) run = frontHalf(run, p, out, dy);
         if (run.x1 < run.x2) cov.addRun(row, run.x1, run.x2);
     }
 }
