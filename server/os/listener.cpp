@@ -56,6 +56,14 @@ Listeners Listeners::open(const ListenOptions &options, std::string &error) {
         const std::string path = options.socketDir + "/" + name;
         // The directory is shared by every user's servers: sticky, world-writable.
         if (::mkdir(options.socketDir.c_str(), 01777) == 0) ::chmod(options.socketDir.c_str(), 01777);
+        // The abstract name first: a server that holds it serves the display
+        // (clients try it before the file), whatever became of its file.
+        UniqueFd abstractFd = newSocket(AF_UNIX);
+        const bool abstractBound = abstractFd && bindUnix(abstractFd.get(), path, true);
+        if (!abstractBound && errno == EADDRINUSE) {
+            error = "display :" + std::to_string(options.display) + " is in use (@" + path + ")";
+            return Listeners();
+        }
         struct stat st{};
         if (::lstat(path.c_str(), &st) == 0) {
             if (!S_ISSOCK(st.st_mode) || socketInUse(path)) {
@@ -71,8 +79,7 @@ Listeners Listeners::open(const ListenOptions &options, std::string &error) {
         }
         result.socketPath_ = path;
         result.listeners_.push_back({std::move(fd), true, path});
-        UniqueFd abstractFd = newSocket(AF_UNIX);
-        if (abstractFd && bindUnix(abstractFd.get(), path, true) && ::listen(abstractFd.get(), 64) == 0)
+        if (abstractBound && ::listen(abstractFd.get(), 64) == 0)
             result.listeners_.push_back({std::move(abstractFd), true, std::string(1, '@').append(path)});
     }
     if (options.tcp) {
