@@ -316,16 +316,14 @@ namespace {
 // draws it, m = ceil(pi h), as if each side were a unit of the circle's
 // length (fitted on the caps of 60 to 400 arcs of each of 15 widths from
 // 3 to 40: no pixel wrong but 2 of 3,317 near the outline at width 6; a
-// line 2 or 4 wide takes 3 or 6 sides a half, and one 1 wide a disc,
-// these least wrong).
+// line 1 or 2 wide takes 3 sides a half and one 4 wide 6, these least
+// wrong).
 class RoundCapPolygon {
 public:
     RoundCapPolygon(PointF p, VecF out, double h) : p_(p), out_(out), h_(h) {
-        sides_ = h == 1 ? 3 : h == 2 ? 6 : static_cast<int>(std::ceil(M_PI * h));
+        sides_ = h <= 1 ? 3 : h == 2 ? 6 : static_cast<int>(std::ceil(M_PI * h));
         step_ = M_PI / sides_;
     }
-    bool isDisc() const { return h_ < 1; }
-
     // The row's columns [x1, x2) whose centres lie inside.
     ColumnRun row(long row) const {
         double dy = static_cast<double>(row) - p_.y;
@@ -377,9 +375,6 @@ private:
     int sides_;
 };
 
-// A line 1 wide has a round cap of the disc of radius 0.49.
-constexpr double kThinRoundCapRadius = 0.49;
-
 // Cuts run (of the row dy from p) to the centres on out's side of the
 // line through p across out, or on it.
 ColumnRun frontHalf(ColumnRun run, PointF p, VecF out, double dy) {
@@ -396,14 +391,13 @@ ColumnRun frontHalf(ColumnRun run, PointF p, VecF out, double dy) {
 // The pixels of the round cap at p, or only its half beyond p along out.
 void scanRoundCap(PointF p, VecF out, double h, bool half, Coverage &cov) {
     RoundCapPolygon cap(p, out, h);
-    double r = cap.isDisc() ? kThinRoundCapRadius : h;
     const ClipBox &clip = cov.clip();
-    long firstRow = std::max<long>(clip.y1, firstColumnFrom(p.y - r));
-    long endRow = std::min<long>(clip.y2, firstColumnFrom(p.y + r) + 1);
-    if (!(r > 0) || !chargeWork(std::max(0L, endRow - firstRow))) return;
+    long firstRow = std::max<long>(clip.y1, firstColumnFrom(p.y - h));
+    long endRow = std::min<long>(clip.y2, firstColumnFrom(p.y + h) + 1);
+    if (!(h > 0) || !chargeWork(std::max(0L, endRow - firstRow))) return;
     for (long row = firstRow; row < endRow; ++row) {
         double dy = static_cast<double>(row) - p.y;
-        ColumnRun run = cap.isDisc() ? ellipseRow(p.x, r, 1 - (dy / r) * (dy / r), dy < 0) : cap.row(row);
+        ColumnRun run = cap.row(row);
         if (half) run = frontHalf(run, p, out, dy);
         if (run.x1 < run.x2) cov.addRun(row, run.x1, run.x2);
     }

@@ -309,7 +309,7 @@ TEST_F(WideLines, WideArcsAreTheBandTheirNormalsSweep) {
 // A wide arc's round caps beyond its butt ends: at each end e, leaving it
 // in direction out, the regular polygon of 2m sides inscribed in the
 // circle of radius h about e, two corners along the normal, m = ceil(pi h)
-// (3 and 6 for lines 2 and 4 wide).  Pixels on its outline are left
+// (3 for lines 1 and 2 wide, 6 for 4).  Pixels on its outline are left
 // undecided.
 TEST_F(WideLines, WideArcRoundCapsAreInscribedPolygons) {
     struct Case {
@@ -320,9 +320,9 @@ TEST_F(WideLines, WideArcRoundCapsAreInscribedPolygons) {
     // and top rows.
     const xArc partial{20, 15, 110, 80, 30 * 64, 200 * 64}, above{-70, -480, 300, 500, 250 * 64, 40 * 64},
         below{-70, 70, 300, 500, 70 * 64, 40 * 64};
-    const std::vector<Case> cases = {{partial, 2},  {partial, 3},  {partial, 4}, {partial, 8},
-                                     {partial, 25}, {partial, 60}, {above, 151}, {above, 201},
-                                     {below, 151},  {below, 171}};
+    const std::vector<Case> cases = {{partial, 1},  {partial, 2},  {partial, 3}, {partial, 4},
+                                     {partial, 8},  {partial, 25}, {partial, 60}, {above, 151},
+                                     {above, 201},  {below, 151},  {below, 171}};
     for (const Case &c : cases) {
         auto drawn = [&](int cap) {
             widen(c.width, cap, JoinMiter);
@@ -333,7 +333,7 @@ TEST_F(WideLines, WideArcRoundCapsAreInscribedPolygons) {
         PixelMask butt = drawn(CapButt), caps = drawn(CapRound).minus(butt);
         double h = c.width / 2.0, rx = c.arc.width / 2.0, ry = c.arc.height / 2.0;
         double cx = c.arc.x + rx, cy = c.arc.y + ry;
-        int m = h == 1 ? 3 : h == 2 ? 6 : int(std::ceil(M_PI * h));
+        int m = h <= 1 ? 3 : h == 2 ? 6 : int(std::ceil(M_PI * h));
         auto inCap = [&](double x, double y, double t, double away) {
             V e{cx + rx * std::cos(t), cy - ry * std::sin(t)};
             V out = unit({away * -rx * std::sin(t), away * -ry * std::cos(t)});
