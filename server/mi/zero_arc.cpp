@@ -260,11 +260,15 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
                                      std::size_t first) {
     constexpr long quarter = 90 * 64;
     const int q = static_cast<int>(stop / quarter);
-    if (q % 2 == 0 || stop % quarter < quarter / 2 || H % 2 == 0 || H > 3) return std::nullopt;
+    if (q % 2 == 0 || stop % quarter < quarter / 2) return std::nullopt;
     const double y = static_cast<double>(H) * std::fabs(cosSin(stop).second);
-    if (2 * static_cast<long>(std::floor(y / 2)) + 1 != H) return std::nullopt;
+    const long row = 2 * static_cast<long>(std::floor(y / 2)) + (H & 1);
+    const bool farRow = row == H && H % 2 == 1;
+    // Within a degree past the diagonal the end takes the start's windows
+    // near the axis and the diagonal the other way (see below).
+    const bool endNearDiagonal = stop % quarter < 46 * 64;
     const std::size_t n = chain.size();
-    const long farV = q == 1 ? H : -H;
+    const long farV = q == 1 ? H : -H, endV = q == 1 ? row : -row;
     auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
     const QuarterPixel s = chain[first];
     // The quadrant's last pixel from chain[i] on: where the two end pixels
@@ -273,36 +277,43 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
         while (quadrantAt(i + 1) == q) i = (i + 1) % n;
         return quadrantAt(i + 2) == q ? (i + 1) % n : i;
     };
-    if (start / quarter == q && start < stop && quadrantAt(first) == q) {
-        // From the axis, or a start kept out of the quadrant before, it
-        // meets nothing; from the top (or bottom) pixel only that one.
+    if (farRow && start / quarter == q && start < stop && quadrantAt(first) == q) {
+        // Nothing from the axis (but the bottom pixel of an even width
+        // from the lower one), from a start kept out of the quadrant
+        // before, or within a degree after the axis or before the diagonal;
+        // by rows from that row, the top or bottom pixel alone or nothing.
+        const long r = start % quarter;
+        const std::size_t none = (first + n - 1) % n;
+        if (r == 0) return !endNearDiagonal && s.u == 0 ? first : none;
         const bool clamped = sweepStart(chain, W, H, {start, false, false}) != first;
-        if (start % quarter == 0 || clamped) return (first + n - 1) % n;
+        if (clamped || (endNearDiagonal && (r < 64 || (r > 44 * 64 && r < quarter / 2)))) return none;
+        if (r >= quarter / 2 && s.v == farV) return s.u == 0 ? first : none;
         return s.u == 0 ? first : quadrantEnd(first);
     }
     if (start / quarter != (q + 3) % 4) return std::nullopt;
     const long r = start % quarter;
-    if (r < quarter / 2 && s.v == farV) {
+    if (farRow && r < quarter / 2 && s.v == farV) {
         // From that row by rows it meets the start pixel alone (the top or
         // bottom one of an even width) or nothing.
         return s.u == 0 ? std::nullopt : std::optional<std::size_t>((first + n - 1) % n);
     }
-    if (r == 0) {
+    if (farRow && r == 0) {
         // From the axis: up to the first pixel of the quadrant when that
         // is the top or bottom one, else short of it.
         std::size_t i = first;
         for (std::size_t k = 0; k < n && quadrantAt(i) != q; ++k) i = (i + 1) % n;
         return chain[i].u == 0 ? i : (i + n - 1) % n;
     }
-    if (r < quarter / 2) return std::nullopt;
+    if (r < quarter / 2 || !(farRow || s.v == endV)) return std::nullopt;
     // From a column, the start's mirror image and, but within a degree of
     // the diagonal or the axis, one pixel more while that stays in the row
     // (else the quadrant's last pixel).
-    const bool more = r >= 46 * 64 && r <= 89 * 64;
+    const bool more = !endNearDiagonal || (r >= 46 * 64 && r <= 89 * 64);
     for (std::size_t i = 0; i < n; ++i) {
         if (chain[i].u != -s.u || chain[i].v != s.v) continue;
         if (!more) return i;
-        if (chain[(i + 1) % n].v == farV) return (i + 1) % n;
+        if (farRow && s.v != farV) return quadrantEnd(i);
+        if (chain[(i + 1) % n].v == s.v) return (i + 1) % n;
         return quadrantEnd(i);
     }
     return std::nullopt;

@@ -28,7 +28,6 @@ constexpr int W = kTableWidth, H = kTableHeight;
 const std::map<std::string, long> kAllowedDifferences = {
     {"thin arc", 8},
     {"wide arc", 1},   {"wide dash", 4}, {"dashed arc", 7},
-    {"thin arc end", 1},
 };
 
 struct Figures {
