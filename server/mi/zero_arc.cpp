@@ -249,13 +249,14 @@ std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, S
     return best;
 }
 
-// An end in the upper left or lower right quadrant whose row (by the rows
-// rule) is the top or bottom one of an ellipse of height 1 or 3, where that
-// quadrant begins: the real server does not end the sweep where it enters
-// that row, but where the start says.  A start in the same quadrant runs on
-// to the quadrant's last pixel; a start in the quadrant before ends at its
-// own mirror image across the vertical axis or one pixel on (see below).
-// Nothing (the usual end) otherwise.
+// An end by rows in the upper left or lower right quadrant, where the real
+// server does not end the sweep where it enters the end's row but where
+// the start says, in two cases.  When that row is the top or bottom one of
+// an ellipse of height 1 or 3 (where the quadrant begins), a start in the
+// same quadrant runs on to the quadrant's last pixel, and one in the
+// quadrant before ends at its own mirror image across the vertical axis or
+// one pixel on; for any row, so does a start in the quadrant before that
+// lies in the end's row.  Nothing (the usual end) otherwise.
 std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, long W, long H, long start, long stop,
                                      std::size_t first) {
     constexpr long quarter = 90 * 64;
