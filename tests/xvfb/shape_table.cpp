@@ -393,6 +393,14 @@ void thinArcEnds(Table &t) {
     for (const auto &a : std::vector<std::vector<int>>{
              {10, 10, 31, 24, 21120, -13440}, {10, 10, 12, 4, 9600, 3840}, {10, 10, 19, 8, 13440, 7680}})
         t.add("thin arc end", request(Kind::arcs, a, arcLabel(a)));
+    // Ends by rows in the top or bottom row of flat ellipses, just past the
+    // diagonal and beyond, from starts in their own quadrant and the one
+    // before: where the start says, not where the row begins.
+    for (const auto &a : std::vector<std::vector<int>>{
+             {10, 10, 38, 3, 4224, 4454}, {10, 10, 38, 3, 6400, 2278}, {10, 10, 16, 3, 5824, 2854},
+             {10, 10, 16, 3, 2912, 5888}, {10, 10, 38, 3, 8592, 208}, {10, 10, 15, 1, 1777, 8527},
+             {10, 10, 16, 1, 17280, 2918}, {10, 10, 10, 7, 20294, -5269}})
+        t.add("thin arc end", request(Kind::arcs, a, arcLabel(a)));
 }
 
 // Solid partial arcs of flat ellipses whose line turns back near an end,
