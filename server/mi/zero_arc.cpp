@@ -286,6 +286,7 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
         const long r = start % quarter;
         const std::size_t none = (first + n - 1) % n;
         if (r == 0) return !endNearDiagonal && s.u == 0 ? first : none;
+        if (r == quarter / 2) return std::nullopt;  // exactly on the diagonal: as usual
         const bool clamped = sweepStart(chain, W, H, {start, false, false}) != first;
         if (clamped || (endNearDiagonal && (r < 64 || (r > 44 * 64 && r < quarter / 2)))) return none;
         if (r >= quarter / 2 && s.v == farV) return s.u == 0 ? first : none;
