@@ -341,7 +341,11 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     if (sweep == turn) return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
     const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
     const long stop = angle(start + sweep);
-    const std::optional<std::size_t> far = farRowEnd(chain, arc.width, arc.height, angle(start), stop, first);
+    // Only an end by rows in the upper left or lower right quadrant can be
+    // a far-row end: tested here first, which keeps the common path short.
+    std::optional<std::size_t> far;
+    if (stop / (90 * 64) % 2 == 1 && stop % (90 * 64) >= 45 * 64)
+        far = farRowEnd(chain, arc.width, arc.height, angle(start), stop, first);
     const std::size_t last = far ? *far : endAt(stop);
     std::size_t count = (last + n - first) % n + 1;
     // Start and end on neighbouring pixels: all of the ellipse, or none.
