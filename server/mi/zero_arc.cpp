@@ -275,7 +275,7 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
     // The quadrant's last pixel from chain[i] on: where the two end pixels
     // at the horizontal axis come in the other order, the first of them.
     auto quadrantEnd = [&](std::size_t i) {
-        while (quadrantAt(i + 1) == q) i = (i + 1) % n;
+        for (std::size_t k = 0; k < n && quadrantAt(i + 1) == q; ++k) i = (i + 1) % n;
         return quadrantAt(i + 2) == q ? (i + 1) % n : i;
     };
     if (farRow && start / quarter == q && start < stop && quadrantAt(first) == q) {
