@@ -249,6 +249,17 @@ std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, S
     return best;
 }
 
+// Quadrant q's last pixel from chain[i] on.  Where the two end pixels at
+// the horizontal axis come in the other order, an end stops at the first
+// of them and a start (orLater) at the second.
+std::size_t lastOfQuadrant(const std::vector<QuarterPixel> &chain, int q, std::size_t i, bool orLater = false) {
+    const std::size_t n = chain.size();
+    auto quadrantAt = [&](std::size_t j) { return quadrantOf({chain[j % n].u, chain[j % n].v}); };
+    for (std::size_t k = 0; k < n && quadrantAt(i + 1) == q; ++k) i = (i + 1) % n;
+    if (quadrantAt(i + 2) != q) return i;
+    return orLater ? (i + 2) % n : (i + 1) % n;
+}
+
 // An end by rows in the upper left or lower right quadrant, where the real
 // server does not end the sweep where it enters the end's row but where
 // the start says, in two cases.  When that row is the top or bottom one of
@@ -272,12 +283,7 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
     const long farV = q == 1 ? H : -H, endV = q == 1 ? row : -row;
     auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
     const QuarterPixel s = chain[first];
-    // The quadrant's last pixel from chain[i] on: where the two end pixels
-    // at the horizontal axis come in the other order, the first of them.
-    auto quadrantEnd = [&](std::size_t i) {
-        for (std::size_t k = 0; k < n && quadrantAt(i + 1) == q; ++k) i = (i + 1) % n;
-        return quadrantAt(i + 2) == q ? (i + 1) % n : i;
-    };
+    auto quadrantEnd = [&](std::size_t i) { return lastOfQuadrant(chain, q, i); };
     if (farRow && start / quarter == q && start < stop && quadrantAt(first) == q) {
         // Nothing from the axis (but the bottom pixel of an even width
         // from the lower one), from a start kept out of the quadrant
@@ -321,6 +327,46 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
     return std::nullopt;
 }
 
+// A start by rows in the upper left or lower right quadrant in the top or
+// bottom row of an ellipse of height 1 or 3, where the real server takes
+// the start from the end: an end by columns in the quadrant after puts it
+// one pixel on from the end's mirror image across the horizontal axis (the
+// start quadrant's last pixel where one pixel on leaves the row); an end
+// by columns before the start in its own quadrant, or one two quadrants on
+// that still lies on a pixel of the quadrant after, at the start
+// quadrant's last pixel.  Nothing (the usual start) otherwise.
+std::optional<std::size_t> farRowStart(const std::vector<QuarterPixel> &chain, long W, long H, long start,
+                                       long stop, std::size_t first, std::size_t last) {
+    constexpr long quarter = 90 * 64;
+    const int q = static_cast<int>(start / quarter);
+    const QuarterPixel s = chain[first];
+    const long farV = q == 1 ? H : -H;
+    if (q % 2 == 0 || start % quarter <= quarter / 2 || H % 2 == 0 || s.v != farV) return std::nullopt;
+    const std::size_t n = chain.size();
+    const QuarterPixel e = chain[last];
+    const int endQuadrant = static_cast<int>(stop / quarter), after = (q + 1) % 4;
+    const bool endByColumns = (stop % quarter > quarter / 2) == (endQuadrant % 2 == 0);
+    // Nearly a whole turn from within a degree after the diagonal to within
+    // a degree before it keeps the usual start.
+    const bool acrossDiagonal = start % quarter < 46 * 64 && stop % quarter >= 44 * 64;
+    if ((endQuadrant == q && stop < start && endByColumns && !acrossDiagonal) ||
+        (endQuadrant == (q + 2) % 4 && quadrantOf({e.u, e.v}) == after))
+        return lastOfQuadrant(chain, q, first, true);
+    if (endQuadrant != after || !endByColumns || e.v != -farV) return std::nullopt;
+    // The mirror image alone for an end whose point lies within a pixel of
+    // the vertical axis, or for a start and an end both within a degree
+    // past their diagonals.
+    const double x = static_cast<double>(W + 1) * std::fabs(cosSin(stop).first);
+    const bool mirrorOnly = x < 2 || (start % quarter < 46 * 64 && stop % quarter < 46 * 64);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (chain[i].u != e.u || chain[i].v != farV) continue;
+        if (mirrorOnly) return i;
+        if (chain[(i + 1) % n].v == farV) return (i + 1) % n;
+        return lastOfQuadrant(chain, q, i, true);
+    }
+    return std::nullopt;
+}
+
 // The pixels a sweep meets are one run of the chain (cyclically):
 // [first, first + count).
 struct Run {
@@ -339,7 +385,7 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     // A whole turn either way starts where the anticlockwise one does (a
     // clockwise one is that run backwards).
     if (sweep == turn) return {sweepStart(chain, arc.width, arc.height, {angle(start), false, true}), n};
-    const std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
+    std::size_t first = sweepStart(chain, arc.width, arc.height, {angle(start), false, true});
     const long stop = angle(start + sweep);
     // Only an end by rows in the upper left or lower right quadrant can be
     // a far-row end: tested here first, which keeps the common path short.
@@ -347,6 +393,11 @@ Run sweepRun(const std::vector<QuarterPixel> &chain, const xArc &arc) {
     if (stop / (90 * 64) % 2 == 1 && stop % (90 * 64) >= 45 * 64)
         far = farRowEnd(chain, arc.width, arc.height, angle(start), stop, first);
     const std::size_t last = far ? *far : endAt(stop);
+    // Only a start by rows in the upper left or lower right quadrant of an
+    // ellipse 1 or 3 high can be a far-row start.
+    if (arc.height <= 3 && angle(start) / (90 * 64) % 2 == 1 && angle(start) % (90 * 64) > 45 * 64)
+        if (const auto moved = farRowStart(chain, arc.width, arc.height, angle(start), stop, first, last))
+            first = *moved;
     std::size_t count = (last + n - first) % n + 1;
     // Start and end on neighbouring pixels: all of the ellipse, or none.
     if (sweep > turn / 2 && count < n / 4) count = n;

@@ -26,7 +26,6 @@ constexpr int W = kTableWidth, H = kTableHeight;
 // Pixels that still differ per kind, as measured; a kind not named here is
 // pixel-exact.  Lower a figure when the drawing gets closer; never raise it.
 const std::map<std::string, long> kAllowedDifferences = {
-    {"thin arc", 8},
     {"wide arc", 1},   {"wide dash", 4}, {"dashed arc", 7},
 };
 
