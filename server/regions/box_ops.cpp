@@ -27,6 +27,13 @@ std::vector<BoxRec> &insideScratch() {
     return boxes;
 }
 
+// Where the band of in that starts at box i ends (the next band's first box).
+std::size_t bandEnd(std::span<const BoxRec> in, std::size_t i) {
+    std::size_t j = i;
+    while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+    return j;
+}
+
 // Appends bands, joining each to the band before when that one ends where
 // it starts with the same columns.
 class BandWriter {
@@ -173,8 +180,7 @@ bool withBoxRegion(bool (*op)(RegionPtr, const RegionRec *, const RegionRec *), 
 template <class Band>
 void bandsAcross(std::span<const BoxRec> in, const BoxRec &box, Band band) {
     for (std::size_t i = 0; i < in.size();) {
-        std::size_t j = i;
-        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
+        const std::size_t j = bandEnd(in, i);
         const std::span<const BoxRec> columns = in.subspan(i, j - i);
         const int16_t y1 = in[i].y1, y2 = in[i].y2;
         i = j;
@@ -256,12 +262,6 @@ bool uniteBands(RegionPtr result, const RegionRec *a, const RegionRec *b) {
     // Each stretch of rows where neither side's bands change gives a band
     // of at most the two bands' columns.
     BandWriter writer(scratch(), ba.size() + bb.size());
-    // The band starting at i, and where the next one starts.
-    const auto bandEnd = [](std::span<const BoxRec> in, std::size_t i) {
-        std::size_t j = i;
-        while (j < in.size() && in[j].y1 == in[i].y1) ++j;
-        return j;
-    };
     std::size_t ia = 0, ea = bandEnd(ba, 0), ib = 0, eb = bandEnd(bb, 0);
     int16_t y = std::min(ba[0].y1, bb[0].y1);
     while (ia < ba.size() || ib < bb.size()) {
@@ -295,13 +295,14 @@ bool subtractBoxKeepingInside(RegionPtr reg, const BoxRec &box, RegionPtr inside
     // What box takes from within.
     const BoxRec lost{std::max(box.x1, within.x1), std::max(box.y1, within.y1), std::min(box.x2, within.x2),
                       std::min(box.y2, within.y2)};
+    const bool losesWithin = lost.x1 < lost.x2 && lost.y1 < lost.y2;
     // Each band of the result, then its part within `within`.
     const auto band = [&](int16_t y1, int16_t y2, std::span<const BoxRec> columns, bool cut)
                           __attribute__((always_inline)) {
         if (!cut) {
             less.band(y1, y2, columns);
         } else {
-            if (y1 < lost.y2 && lost.y1 < y2 && lost.x1 < lost.x2 && lost.y1 < lost.y2)
+            if (losesWithin && y1 < lost.y2 && lost.y1 < y2)
                 for (const BoxRec &c : columns)
                     if (c.x1 < lost.x2 && lost.x1 < c.x2) *lostInside = true;
             less.cut(y1, y2, columns, box);
