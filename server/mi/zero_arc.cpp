@@ -176,6 +176,19 @@ int quadrantOf(PointL p) {
     return 3;
 }
 
+// The quadrant of the chain's pixel i, counted round the chain.
+int chainQuadrant(const std::vector<QuarterPixel> &chain, std::size_t i) {
+    const QuarterPixel &p = chain[i % chain.size()];
+    return quadrantOf({p.u, p.v});
+}
+
+// Where the chain holds the pixel (u, v), if it does.
+std::optional<std::size_t> chainIndexOf(const std::vector<QuarterPixel> &chain, long u, long v) {
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (chain[i].u == u && chain[i].v == v) return i;
+    return std::nullopt;
+}
+
 // The cosine and sine of an angle in 64ths of a degree, [0, 360 * 64):
 // exact on the axes, as the real server takes them.
 std::pair<double, double> cosSin(long a) {
@@ -254,9 +267,8 @@ std::size_t sweepStart(const std::vector<QuarterPixel> &chain, long W, long H, S
 // of them and a start (orLater) at the second.
 std::size_t lastOfQuadrant(const std::vector<QuarterPixel> &chain, int q, std::size_t i, bool orLater = false) {
     const std::size_t n = chain.size();
-    auto quadrantAt = [&](std::size_t j) { return quadrantOf({chain[j % n].u, chain[j % n].v}); };
-    for (std::size_t k = 0; k < n && quadrantAt(i + 1) == q; ++k) i = (i + 1) % n;
-    if (quadrantAt(i + 2) != q) return i;
+    for (std::size_t k = 0; k < n && chainQuadrant(chain, i + 1) == q; ++k) i = (i + 1) % n;
+    if (chainQuadrant(chain, i + 2) != q) return i;
     return orLater ? (i + 2) % n : (i + 1) % n;
 }
 
@@ -281,10 +293,9 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
     const bool endNearDiagonal = stop % quarter < 46 * 64;
     const std::size_t n = chain.size();
     const long farV = q == 1 ? H : -H, endV = q == 1 ? row : -row;
-    auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
     const QuarterPixel s = chain[first];
     auto quadrantEnd = [&](std::size_t i) { return lastOfQuadrant(chain, q, i); };
-    if (farRow && start / quarter == q && start < stop && quadrantAt(first) == q) {
+    if (farRow && start / quarter == q && start < stop && chainQuadrant(chain, first) == q) {
         // Nothing from the axis (but the bottom pixel of an even width
         // from the lower one), from a start kept out of the quadrant
         // before, or within a degree after the axis or before the diagonal;
@@ -309,7 +320,7 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
         // From the axis: up to the first pixel of the quadrant when that
         // is the top or bottom one, else short of it.
         std::size_t i = first;
-        for (std::size_t k = 0; k < n && quadrantAt(i) != q; ++k) i = (i + 1) % n;
+        for (std::size_t k = 0; k < n && chainQuadrant(chain, i) != q; ++k) i = (i + 1) % n;
         return chain[i].u == 0 ? i : (i + n - 1) % n;
     }
     if (r < quarter / 2 || !(farRow || s.v == endV)) return std::nullopt;
@@ -317,14 +328,12 @@ std::optional<std::size_t> farRowEnd(const std::vector<QuarterPixel> &chain, lon
     // the diagonal or the axis, one pixel more while that stays in the row
     // (else the quadrant's last pixel).
     const bool more = !endNearDiagonal || (r >= 46 * 64 && r <= 89 * 64);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (chain[i].u != -s.u || chain[i].v != s.v) continue;
-        if (!more) return i;
-        if (farRow && s.v != farV) return quadrantEnd(i);
-        if (chain[(i + 1) % n].v == s.v) return (i + 1) % n;
-        return quadrantEnd(i);
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> mirror = chainIndexOf(chain, -s.u, s.v);
+    if (!mirror || !more) return mirror;
+    const std::size_t i = *mirror;
+    if (farRow && s.v != farV) return quadrantEnd(i);
+    if (chain[(i + 1) % n].v == s.v) return (i + 1) % n;
+    return quadrantEnd(i);
 }
 
 // A start by rows in the upper left or lower right quadrant in the top or
@@ -358,13 +367,11 @@ std::optional<std::size_t> farRowStart(const std::vector<QuarterPixel> &chain, l
     // past their diagonals.
     const double x = static_cast<double>(W + 1) * std::fabs(cosSin(stop).first);
     const bool mirrorOnly = x < 2 || (start % quarter < 46 * 64 && stop % quarter < 46 * 64);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (chain[i].u != e.u || chain[i].v != farV) continue;
-        if (mirrorOnly) return i;
-        if (chain[(i + 1) % n].v == farV) return (i + 1) % n;
-        return lastOfQuadrant(chain, q, i, true);
-    }
-    return std::nullopt;
+    const std::optional<std::size_t> mirror = chainIndexOf(chain, e.u, farV);
+    if (!mirror || mirrorOnly) return mirror;
+    const std::size_t i = *mirror;
+    if (chain[(i + 1) % n].v == farV) return (i + 1) % n;
+    return lastOfQuadrant(chain, q, i, true);
 }
 
 // The pixels a sweep meets are one run of the chain (cyclically):
@@ -667,14 +674,13 @@ std::vector<PointL> arcPath(const xArc &arc, Origin o, bool dashed) {
         const long sweep = std::min(std::labs(long(arc.angle2)), turn);
         const long start = (arc.angle2 < 0 ? long(arc.angle1) - sweep : arc.angle1) % turn + turn;
         const int q = static_cast<int>(start % turn / (90 * 64));
-        auto quadrantAt = [&](std::size_t i) { return quadrantOf({chain[i % n].u, chain[i % n].v}); };
-        const int firstQuadrant = quadrantAt(run.first);
-        const bool ownStart = firstQuadrant == q, wraps = quadrantAt(run.first + run.count - 1) == q;
+        const int firstQuadrant = chainQuadrant(chain, run.first);
+        const bool ownStart = firstQuadrant == q, wraps = chainQuadrant(chain, run.first + run.count - 1) == q;
         const bool big = 2 * run.count > n;
         const long r = start % (180 * 64);
         const bool rows = r < 45 * 64 || r > 135 * 64;
         const std::size_t ahead = q % 2 == 1 ? runBeside(chain, run.first, rows, 1) : 0;
-        if (ahead > 0 && ownStart && quadrantAt(run.first + n - 1) == q && run.count > ahead) {
+        if (ahead > 0 && ownStart && chainQuadrant(chain, run.first + n - 1) == q && run.count > ahead) {
             moved = ahead;
         } else if ((big && q % 2 == 1 && wraps) || (run.count == n && sweep < turn && firstQuadrant % 2 == 1 && !g.clockwise)) {
             --run.count;
